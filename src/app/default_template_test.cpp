@@ -1,0 +1,133 @@
+#include "app/default_template.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "render/render.h"
+#include "test_support.h"
+
+namespace tessaview {
+namespace {
+
+using testing::read_file;
+using testing::render_test;
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The visible text of a rendered line: escape sequences taken out.
+std::string visible(const std::string& line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\033') {
+      i = line.find('m', i);
+      if (i == std::string::npos) break;
+      continue;
+    }
+    out += line[i];
+  }
+  return out;
+}
+
+TEST(default_template, is_27_lines_of_2288_bytes) {
+  EXPECT_EQ(kDefaultTemplate.size(), 2288u);
+  EXPECT_EQ(std::count(kDefaultTemplate.begin(), kDefaultTemplate.end(), '\n'), 27);
+  EXPECT_EQ(kDefaultTemplate.back(), '\n');
+  const std::vector<std::string> lines = split_lines(std::string(kDefaultTemplate));
+  const std::size_t lengths[] = {56,  39,  76, 86, 91, 84,  88, 82, 86, 93, 84, 108, 93, 94,
+                                 110, 106, 82, 80, 84, 119, 87, 88, 96, 90, 78, 1,   107};
+  ASSERT_EQ(lines.size(), 27u);
+  for (std::size_t i = 0; i < 27; ++i)
+    EXPECT_EQ(lines[i].size() + 1, lengths[i]) << "line " << i + 1;
+  EXPECT_EQ(lines[2],
+            "{fg:0,255,255}  {logo}      {align:L}{fg:255,255,0}OS{reset}: {align:V}{os}");
+  EXPECT_NE(lines[13].find("({ram:%})"), std::string::npos);
+  EXPECT_EQ(kDefaultTemplate.find("%%"), std::string_view::npos);
+}
+
+TEST_F(render_test, default_template_is_written_byte_for_byte) {
+  write_default_template("tessaview.conf");
+  EXPECT_EQ(read_file(dir_ / "tessaview.conf"), kDefaultTemplate);
+  // An existing file is emptied first.
+  testing::write_file(dir_ / "other.conf", std::string(5000, 'x'));
+  write_default_template("other.conf");
+  EXPECT_EQ(read_file(dir_ / "other.conf"), kDefaultTemplate);
+}
+
+TEST_F(render_test, default_template_writer_returns_quietly_when_it_cannot_create) {
+  write_default_template("no-such-dir/tessaview.conf");
+  struct stat st;
+  EXPECT_NE(stat("no-such-dir", &st), 0);
+}
+
+TEST_F(render_test, default_template_lines_labels_and_values_up) {
+  write_logo("debian", "  /\\  \n /  \\\n/____\\\n");  // widths 6, 5, 6
+  write_default_template("tessaview.conf");
+  render_template("tessaview.conf", info_);
+  const std::string out = take_output();
+  const std::vector<std::string> lines = split_lines(out);
+  ASSERT_EQ(lines.size(), 27u);
+
+  // Labels start after two spaces, the logo (6) and six spaces: column 14.
+  // The widest label is "Public IP: ", so values start at column 25.
+  const std::string label_pad(14, ' ');
+  EXPECT_EQ(lines[0], "\033[0m" + label_pad + "\033[1mada\033[0m@\033[1mengine\033[0m");
+  EXPECT_EQ(lines[1], label_pad + std::string(29, '-'));
+  EXPECT_EQ(lines[2], "\033[38;2;0;255;255m    /\\        \033[38;2;255;255;0mOS\033[0m: " +
+                          std::string(7, ' ') + "Debian GNU/Linux 12 (bookworm)");
+  EXPECT_EQ(lines[3], "\033[38;2;0;255;255m   /  \\       \033[38;2;255;255;0mHost\033[0m: " +
+                          std::string(5, ' ') + "XPS 13 9380");
+  EXPECT_EQ(lines[25], "");
+  EXPECT_EQ(lines[26], label_pad +
+                           "\033[38;2;0;255;0m\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88"
+                           "\033[38;2;255;255;0m\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88"
+                           "\033[38;2;255;0;255m\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88"
+                           "\033[38;2;0;255;255m\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\033[0m");
+
+  const char* labels[] = {"OS",    "Host",     "Kernel",   "Uptime",    "Packages", "Shell",
+                          "DE/WM", "Display",  "Terminal", "CPU",       "GPU",      "Memory",
+                          "Swap",  "Disk",     "Theme",    "Font",      "Locale",   "Battery",
+                          "Date",  "Local IP", "Wifi",     "Public IP", "DNS"};
+  const char* values[] = {"Debian GNU/Linux 12 (bookworm)",
+                          "XPS 13 9380",
+                          "6.1.0-18-amd64 x86_64",
+                          "1d 2h 3m",
+                          "1843",
+                          "/bin/bash",
+                          "GNOME (gnome)",
+                          "wayland",
+                          "xterm-256color",
+                          "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz (8) @ 4600MHz",
+                          "I915",
+                          "4.2GB / 15.4GB (27.5%)",
+                          "0.0GB / 2.0GB (0.0%)",
+                          "120.6GB / 456.9GB (26.4%) - ext4",
+                          "Adwaita",
+                          "Cantarell 11",
+                          "fr_FR.UTF-8",
+                          "85% (Discharging)",
+                          "31/12/2026 23:59:58",
+                          "192.168.1.20 (wlan0)",
+                          "Maison",
+                          "203.0.113.7",
+                          "192.168.1.1"};
+  for (std::size_t i = 0; i < 23; ++i) {
+    const std::string text = visible(lines[i + 2]);
+    const std::string label = std::string(labels[i]) + ": ";
+    EXPECT_EQ(text.substr(14, label.size()), label) << labels[i];
+    EXPECT_EQ(text.find_first_not_of(' ', 14 + label.size()), 25u) << labels[i];
+    EXPECT_EQ(text.substr(25), values[i]) << labels[i];
+  }
+}
+
+}  // namespace
+}  // namespace tessaview

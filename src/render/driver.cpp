@@ -1,0 +1,103 @@
+#include <cstdio>
+#include <string_view>
+
+#include "render/render.h"
+#include "sysinfo/text.h"
+
+namespace tessaview {
+
+render_state g_render = {MODE_MEASURE, 0, 0, 0, 0, {}, 0};
+char template_lines[kMaxTemplateLines][kTemplateLineSize];
+
+namespace {
+
+std::FILE* render_output = nullptr;  // nullptr: standard output
+
+std::FILE* output() { return render_output ? render_output : stdout; }
+
+bool is_continuation_byte(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
+
+void start_pass(render_mode mode) {
+  g_render.mode = mode;
+  g_render.logo_line = 0;
+  g_render.prev_line_had_logo = 0;
+}
+
+}  // namespace
+
+void set_render_output(std::FILE* out) { render_output = out; }
+
+void reset_render_state() { g_render = {MODE_MEASURE, 0, 0, 0, 0, {}, 0}; }
+
+std::int32_t display_width(std::string_view text) {
+  std::int32_t width = 0;
+  for (char ch : text) width += is_continuation_byte(ch) ? 0 : 1;
+  return width;
+}
+
+void emit_char(char ch) {
+  if (g_render.suppressed) return;
+  if (g_render.mode == MODE_PRINT) putc_unlocked(ch, output());
+  if (!is_continuation_byte(ch)) ++g_render.column;
+}
+
+void emit_text(std::string_view text) {
+  if (g_render.suppressed || text.empty()) return;
+  if (g_render.mode == MODE_PRINT) fwrite_unlocked(text.data(), 1, text.size(), output());
+  g_render.column += display_width(text);
+}
+
+void emit_sequence(std::string_view sequence) {
+  if (g_render.suppressed || g_render.mode != MODE_PRINT) return;
+  fwrite_unlocked(sequence.data(), 1, sequence.size(), output());
+}
+
+void render_template(const char* path, const sys_info& info) {
+  std::FILE* file = std::fopen(path, "r");
+  if (!file) return;
+  // fgets takes at most 1023 bytes up to and including a newline, so a longer
+  // physical line arrives in pieces, each counting as a template line.
+  int count = 0;
+  while (count < kMaxTemplateLines && std::fgets(template_lines[count], kTemplateLineSize, file))
+    ++count;
+  std::fclose(file);
+
+  if (count == 0) {
+    g_render.align_count = 0;
+    start_pass(MODE_PRINT);
+    return;
+  }
+
+  // The logo height decides whether filler lines continue the logo below a
+  // shorter template. A later "{logo}" line sets the height outright, so it
+  // can lower what an earlier "{small_logo}" line raised.
+  const std::string_view os_id = fixed_text(info.os_id);
+  std::int32_t height = 0;
+  std::string_view filler_tag;
+  for (int i = 0; i < count; ++i) {
+    const int tags = logo_tags_in(template_lines[i]);
+    if (tags & kHasLogo) {
+      filler_tag = "{logo}";
+      height = logo_line_count(os_id, 0);
+    }
+    if (tags & kHasSmallLogo) {
+      filler_tag = "{small_logo}";
+      height = std::max(height, logo_line_count(os_id, 1));
+    }
+  }
+  if (!filler_tag.empty()) {
+    while (count < height && count < kMaxTemplateLines) {
+      text_builder(template_lines[count]).add(filler_tag).add("{align:L} \n");
+      ++count;
+    }
+  }
+
+  g_render.align_count = 0;
+  start_pass(MODE_MEASURE);
+  for (int i = 0; i < count; ++i) render_line(template_lines[i], info);
+
+  start_pass(MODE_PRINT);
+  for (int i = 0; i < count; ++i) render_line(template_lines[i], info);
+}
+
+}  // namespace tessaview

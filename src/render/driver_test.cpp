@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "render/render.h"
+#include "test_support.h"
+
+namespace tessaview {
+namespace {
+
+using testing::render_test;
+using testing::repeat;
+
+TEST(display_width, counts_every_byte_but_utf8_continuation_bytes) {
+  EXPECT_EQ(display_width(""), 0);
+  EXPECT_EQ(display_width("abcde"), 5);
+  EXPECT_EQ(display_width("\xc3\xa9"), 1);          // é
+  EXPECT_EQ(display_width("\xe2\x96\x88"), 1);      // █
+  EXPECT_EQ(display_width("\xf0\x9f\x90\xa7"), 1);  // a four-byte character
+  EXPECT_EQ(display_width("\033[1m"), 4);           // escapes arriving as text count
+  EXPECT_EQ(display_width("\x80\x80"), 0);          // stray continuation bytes
+}
+
+TEST_F(render_test, emit_text_counts_columns_in_both_modes_and_writes_only_when_printing) {
+  for (render_mode mode : {MODE_MEASURE, MODE_PRINT}) {
+    g_render.mode = mode;
+    g_render.column = 0;
+    emit_text("\xc3\xa9");
+    EXPECT_EQ(g_render.column, 1);
+    emit_text("\xe2\x96\x88");
+    EXPECT_EQ(g_render.column, 2);
+    emit_text("abc");
+    EXPECT_EQ(g_render.column, 5);
+    emit_char('x');
+    EXPECT_EQ(g_render.column, 6);
+    EXPECT_EQ(take_output(), mode == MODE_PRINT ? "\xc3\xa9\xe2\x96\x88"
+                                                  "abcx"
+                                                : "");
+  }
+}
+
+TEST_F(render_test, emit_text_does_nothing_while_suppressed) {
+  for (render_mode mode : {MODE_MEASURE, MODE_PRINT}) {
+    g_render.mode = mode;
+    g_render.column = 3;
+    g_render.suppressed = 1;
+    emit_text("hidden");
+    emit_char('x');
+    EXPECT_EQ(g_render.column, 3);
+    EXPECT_EQ(take_output(), "");
+  }
+}
+
+TEST_F(render_test, missing_template_renders_nothing_and_leaves_state) {
+  g_render.align_count = 5;
+  render_template("no-such-file", info_);
+  EXPECT_EQ(take_output(), "");
+  EXPECT_EQ(g_render.mode, MODE_MEASURE);
+  EXPECT_EQ(g_render.align_count, 5);
+}
+
+TEST_F(render_test, empty_template_renders_nothing_and_leaves_print_mode) {
+  g_render.align_count = 5;
+  g_render.logo_line = 7;
+  EXPECT_EQ(render("", info_), "");
+  EXPECT_EQ(g_render.mode, MODE_PRINT);
+  EXPECT_EQ(g_render.align_count, 0);
+  EXPECT_EQ(g_render.logo_line, 0);
+}
+
+TEST_F(render_test, directory_as_template_renders_nothing) {
+  ASSERT_EQ(mkdir("tessaview.conf", 0755), 0);
+  render_template("tessaview.conf", info_);
+  EXPECT_EQ(take_output(), "");
+}
+
+TEST_F(render_test, only_the_first_200_lines_are_rendered) {
+  std::string content;
+  for (int i = 0; i < 250; ++i) content += std::to_string(i) + "\n";
+  std::string expected;
+  for (int i = 0; i < 200; ++i) expected += std::to_string(i) + "\n";
+  EXPECT_EQ(render(content, info_), expected);
+}
+
+TEST_F(render_test, long_line_is_read_and_rendered_in_pieces) {
+  const std::string line(1500, 'a');
+  EXPECT_EQ(render(line + "\nend\n", info_),
+            std::string(1023, 'a') + "\n" + std::string(477, 'a') + "\nend\n");
+}
+
+TEST_F(render_test, last_line_without_newline_still_ends_with_one) {
+  EXPECT_EQ(render("one\ntwo", info_), "one\ntwo\n");
+}
+
+TEST_F(render_test, measure_pass_widths_reach_lines_printed_before_them) {
+  // The first line prints after the measure pass has seen the longer second.
+  EXPECT_EQ(render("a{align:X}|\nabcdef{align:X}|\n", info_), "a     |\nabcdef|\n");
+}
+
+TEST_F(render_test, tall_logo_continues_on_filler_lines) {
+  write_logo("debian", "L0\nL1\nL2\nL3\nL4\n");
+  // Filler lines are "{logo}{align:L} \n": the logo line, anchor L, a space.
+  EXPECT_EQ(render("{logo}a\n{logo}b\n{logo}c\n", info_), "L0a\nL1b\nL2c\nL3 \nL4 \n");
+  EXPECT_EQ(std::string(template_lines[3]), "{logo}{align:L} \n");
+}
+
+TEST_F(render_test, filler_after_a_line_without_logo_starts_the_logo_again) {
+  write_logo("debian", "L0\nL1\nL2\nL3\nL4\n");
+  EXPECT_EQ(render("{logo}a\n{logo}b\nc\n", info_), "L0a\nL1b\nc\nL0 \nL1 \n");
+}
+
+TEST_F(render_test, filler_lines_align_to_the_label_column) {
+  write_logo("debian", "L0\nL1\nL2\n");
+  EXPECT_EQ(render("{logo}  {align:L}x\n", info_), "L0  x\nL1   \nL2   \n");
+}
+
+TEST_F(render_test, no_filler_when_the_template_is_as_tall_as_the_logo) {
+  write_logo("debian", "L0\nL1\nL2\nL3\nL4\n");
+  EXPECT_EQ(render("{logo}\n{logo}\n{logo}\n{logo}\nx\n", info_), "L0\nL1\nL2\nL3\nx\n");
+  logo_store_clear();
+  write_logo("debian", repeat("L\n", 100));
+  EXPECT_EQ(render(repeat("x\n", 150) + "{logo}\n", info_), repeat("x\n", 150) + "L\n");
+}
+
+TEST_F(render_test, small_logo_alone_gets_small_logo_fillers) {
+  write_logo("debian_small", "s0\ns1\ns2\n");
+  EXPECT_EQ(render("{small_logo}\n", info_), "s0\ns1 \ns2 \n");
+  EXPECT_EQ(std::string(template_lines[1]), "{small_logo}{align:L} \n");
+}
+
+TEST_F(render_test, logo_height_is_set_by_the_last_logo_tag_kind) {
+  write_logo("debian", repeat("n\n", 10));
+  write_logo("debian_small", repeat("s\n", 40));
+  const std::string small_then_normal = "{small_logo}\nx\nx\nx\n{logo}\n";
+  const std::string short_out = render(small_then_normal, info_);
+  EXPECT_EQ(std::string(template_lines[9]), "{logo}{align:L} \n");
+  EXPECT_EQ(std::count(short_out.begin(), short_out.end(), '\n'), 10);
+
+  reset_render_state();
+  const std::string normal_then_small = "{logo}\nx\nx\nx\n{small_logo}\n";
+  const std::string out = render(normal_then_small, info_);
+  EXPECT_EQ(std::string(template_lines[39]), "{small_logo}{align:L} \n");
+  // 5 template lines and 35 fillers, each one line of output.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 40);
+}
+
+}  // namespace
+}  // namespace tessaview

@@ -1,0 +1,86 @@
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "render/render.h"
+#include "sysinfo/text.h"
+
+namespace tessaview {
+
+namespace {
+
+// About 3.3 MB of zero-initialised storage, touched only as logos load.
+logo_table normal_logos;
+logo_table small_logos;
+
+void load_logo(logo_entry& entry, std::string_view name, int small) {
+  char path[256];
+  text_builder(path).add("logos/").add(name).add(small ? "_small" : "").add(".txt");
+  std::FILE* file = std::fopen(path, "r");
+  if (!file) return;
+  // One read takes at most 511 bytes, so a longer physical line becomes
+  // several logo lines; a NUL byte ends the line it stands in.
+  char read[kLogoLineSize];
+  while (std::fgets(read, sizeof read, file)) {
+    if (entry.line_count == kMaxLogoLines) break;
+    read[std::strcspn(read, "\n")] = '\0';
+    copy_text(entry.lines[entry.line_count], read);
+    entry.max_width = std::max(entry.max_width, display_width(read));
+    ++entry.line_count;
+  }
+  std::fclose(file);
+}
+
+}  // namespace
+
+// Names are at most 63 bytes; a longer one is taken as its first 63 bytes.
+const logo_entry* logo_get(std::string_view name, int small) {
+  name = name.substr(0, kLogoNameSize - 1);
+  logo_table& table = small ? small_logos : normal_logos;
+  for (std::int32_t i = 0; i < table.entry_count; ++i) {
+    if (fixed_text(table.entries[i].name) == name) return &table.entries[i];
+  }
+  if (table.entry_count == kMaxLogos) return nullptr;
+  // The entry stays even when the file cannot be read, so it is tried once.
+  logo_entry& entry = table.entries[table.entry_count++];
+  copy_text(entry.name, name);
+  entry.line_count = 0;
+  entry.max_width = 0;
+  load_logo(entry, name, small);
+  return &entry;
+}
+
+void logo_line_padded(std::string_view name, int small, std::int32_t index, std::span<char> out) {
+  if (out.empty()) return;
+  out[0] = '\0';
+  const logo_entry* entry = logo_get(name, small);
+  if (!entry) return;
+  if (index >= 0 && index < entry->line_count) {
+    copy_text(out, fixed_text(entry->lines[index]));
+    const std::string_view line = fixed_text(out);
+    const std::int32_t shortfall = entry->max_width - display_width(line);
+    // Spaces only when the filled line and its terminator fit strictly.
+    if (shortfall <= 0 || line.size() + static_cast<std::size_t>(shortfall) + 1 >= out.size())
+      return;
+    std::memset(out.data() + line.size(), ' ', static_cast<std::size_t>(shortfall));
+    out[line.size() + static_cast<std::size_t>(shortfall)] = '\0';
+    return;
+  }
+  // Past the logo's end: a blank as wide as the logo, so text after it lines up.
+  if (entry->max_width > 0 && static_cast<std::size_t>(entry->max_width) < out.size()) {
+    std::memset(out.data(), ' ', static_cast<std::size_t>(entry->max_width));
+    out[static_cast<std::size_t>(entry->max_width)] = '\0';
+  }
+}
+
+std::int32_t logo_line_count(std::string_view name, int small) {
+  const logo_entry* entry = logo_get(name, small);
+  return entry ? entry->line_count : 0;
+}
+
+void logo_store_clear() {
+  normal_logos.entry_count = 0;
+  small_logos.entry_count = 0;
+}
+
+}  // namespace tessaview

@@ -1,0 +1,186 @@
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "render/render.h"
+#include "sysinfo/text.h"
+
+namespace tessaview {
+
+namespace {
+
+constexpr std::size_t kMaxTagName = 127;  // bytes between the braces
+
+// The position of the first `ch` in `text` at or after `from`, or its size.
+std::size_t find_byte(std::string_view text, char ch, std::size_t from) {
+  if (from >= text.size()) return text.size();
+  const void* hit = std::memchr(text.data() + from, ch, text.size() - from);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
+}
+
+enum class tag_kind { if_laptop, if_gpu, if_swap, if_wifi, endif, align, fg, bg, reset, bold };
+
+struct tag_rule {
+  std::string_view name;
+  bool prefix;  // the name begins with `name`, rather than equals it
+  tag_kind kind;
+};
+
+// Tried in order; the first rule that applies is the only one. Any other
+// name is a variable.
+constexpr tag_rule kTagRules[] = {
+    {"if:laptop", false, tag_kind::if_laptop},
+    {"if:gpu", false, tag_kind::if_gpu},
+    {"if:swap", false, tag_kind::if_swap},
+    {"if:wifi", false, tag_kind::if_wifi},
+    {"endif", false, tag_kind::endif},
+    {"align:", true, tag_kind::align},
+    {"fg:", true, tag_kind::fg},
+    {"bg:", true, tag_kind::bg},
+    {"reset", false, tag_kind::reset},
+    {"bold", false, tag_kind::bold},
+};
+
+// First bytes of the rules' names: a name that starts otherwise is a
+// variable, found without walking the rules.
+constexpr auto kRuleStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const tag_rule& rule : kTagRules) starts[static_cast<unsigned char>(rule.name[0])] = true;
+  return starts;
+}();
+
+const tag_rule* find_tag_rule(std::string_view name) {
+  if (name.empty() || !kRuleStarts[static_cast<unsigned char>(name[0])]) return nullptr;
+  for (const tag_rule& rule : kTagRules) {
+    if (name[0] != rule.name[0]) continue;
+    if (rule.prefix ? name.starts_with(rule.name) : name == rule.name) return &rule;
+  }
+  return nullptr;
+}
+
+align_entry* find_anchor(std::string_view id) {
+  for (std::int32_t i = 0; i < g_render.align_count; ++i) {
+    align_entry& entry = g_render.align_table[i];
+    if (entry.name[0] == (id.empty() ? '\0' : id[0]) && fixed_text(entry.name) == id) return &entry;
+  }
+  return nullptr;
+}
+
+// The measure pass raises the anchor's width to the current column; both
+// passes then bring the column out to the width recorded so far. An anchor
+// never moves text to the left.
+void place_anchor(std::string_view id) {
+  if (g_render.suppressed) return;
+  id = id.substr(0, kAnchorIdSize - 1);
+  align_entry* entry = find_anchor(id);
+  if (g_render.mode == MODE_MEASURE) {
+    if (entry) {
+      entry->width = std::max(entry->width, g_render.column);
+    } else if (g_render.align_count < kMaxAnchors) {
+      entry = &g_render.align_table[g_render.align_count++];
+      copy_text(entry->name, id);
+      entry->width = g_render.column;
+    }
+  }
+  const std::int32_t target = entry ? entry->width : 0;
+  constexpr std::string_view kSpaces = "                                ";
+  while (g_render.column < target) {
+    const auto gap = static_cast<std::size_t>(target - g_render.column);
+    emit_text(kSpaces.substr(0, std::min(gap, kSpaces.size())));
+  }
+}
+
+// Conditionals do not nest: each replaces the state with its own test.
+void handle_tag(std::string_view name, const sys_info& info) {
+  const tag_rule* rule = find_tag_rule(name);
+  if (!rule) {
+    expand_variable(name, info);
+    return;
+  }
+  const std::string_view rest = name.substr(rule->name.size());
+  switch (rule->kind) {
+    case tag_kind::if_laptop:
+      g_render.suppressed = fixed_text(info.battery) == "N/A";
+      break;
+    case tag_kind::if_gpu:
+      g_render.suppressed = info.gpu[0] == '\0';
+      break;
+    case tag_kind::if_swap:
+      g_render.suppressed = info.swap_total_mb == 0;
+      break;
+    case tag_kind::if_wifi:
+      g_render.suppressed = info.wifi[0] == '\0';
+      break;
+    case tag_kind::endif:
+      g_render.suppressed = 0;
+      break;
+    case tag_kind::align:
+      place_anchor(rest);
+      break;
+    case tag_kind::fg:
+      emit_color(rest, false);
+      break;
+    case tag_kind::bg:
+      emit_color(rest, true);
+      break;
+    case tag_kind::reset:
+      emit_sequence("\033[0m");
+      break;
+    case tag_kind::bold:
+      emit_sequence("\033[1m");
+      break;
+  }
+}
+
+}  // namespace
+
+int logo_tags_in(std::string_view line) {
+  int found = 0;
+  for (std::size_t pos = find_byte(line, '{', 0); pos < line.size();
+       pos = find_byte(line, '{', pos + 1)) {
+    const std::string_view rest = line.substr(pos);
+    if (rest.starts_with("{logo}")) found |= kHasLogo;
+    if (rest.starts_with("{small_logo}")) found |= kHasSmallLogo;
+  }
+  return found;
+}
+
+void render_line(const char* line, const sys_info& info) {
+  g_render.column = 0;
+  g_render.suppressed = 0;
+
+  // A logo tag anywhere on the line, even inside a hidden section or inside
+  // another tag, makes it a logo line; a run of them starts at the logo's top.
+  const std::string_view whole = line;
+  const bool has_logo = logo_tags_in(whole) != 0;
+  if (has_logo && !g_render.prev_line_had_logo) g_render.logo_line = 0;
+
+  const std::string_view text = whole.substr(0, find_byte(whole, '\n', 0));
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    // Plain text up to the next "{" is written as one run: the same bytes
+    // and columns as one emit_char each.
+    const std::size_t brace = find_byte(text, '{', pos);
+    emit_text(text.substr(pos, brace - pos));
+    if (brace == text.size()) break;
+    // A tag is complete at its "}" if that comes within 127 name bytes and
+    // before the line ends; otherwise the "{" is plain text and the bytes
+    // after it are read again as text.
+    const std::string_view after = text.substr(brace + 1, kMaxTagName + 1);
+    const std::size_t length = find_byte(after, '}', 0);
+    if (length < after.size()) {
+      handle_tag(after.substr(0, length), info);
+      pos = brace + length + 2;
+    } else {
+      emit_char('{');
+      pos = brace + 1;
+    }
+  }
+
+  // A line that ends hidden writes no newline: the next line's output joins it.
+  if (g_render.mode == MODE_PRINT && !g_render.suppressed) emit_sequence("\n");
+  g_render.prev_line_had_logo = has_logo;
+  if (has_logo) ++g_render.logo_line;
+}
+
+}  // namespace tessaview

@@ -1,0 +1,55 @@
+// The record of every fact a template can show, filled once per run.
+#pragma once
+
+#include <cstdint>
+
+namespace tessaview {
+
+// Flat and pointer-free: filling it never allocates and reading it never
+// fails. Texts are NUL-terminated; sizes are capacities in bytes with the
+// terminator included. Amounts are whole MiB (1,048,576 bytes), cut toward
+// zero.
+struct sys_info {
+  char user[128];
+  char host[256];
+  char os[256];    // os-release PRETTY_NAME
+  char os_id[64];  // os-release ID; names the logo files
+  char kernel[128];
+  char uptime[128];  // "%dd %dh %dm"
+  char arch[128];
+  char shell[128];
+  char cpu[256];
+  char gpu[256];  // kernel driver name, first letter capitalised
+  char de[128];
+  char wm[128];
+  char term[128];
+  char packages[128];         // decimal count
+  std::int64_t cores;         // -1 when the processor count cannot be had
+  std::int64_t cpu_max_freq;  // MHz
+  char host_model[128];
+  char display_server[32];
+  char theme[128];
+  char font[128];
+  char locale[64];
+  char dns[64];
+  char wifi[128];  // empty when not connected
+  char ip_public[64];
+  char disk_fs[32];
+  std::uint64_t ram_total_mb;
+  std::uint64_t ram_used_mb;
+  std::uint64_t swap_total_mb;  // 0 means no swap
+  std::uint64_t swap_used_mb;
+  std::uint64_t disk_total_mb;
+  std::uint64_t disk_used_mb;
+  char battery[64];     // "85%", or "N/A" without a battery
+  char bat_status[64];  // kernel's word, or "N/A" without a battery
+  char date[64];        // "%02d/%02d/%04d", day/month/year
+  char time[64];        // "%02d:%02d:%02d"
+  char ip_local[128];   // "%s (%s)", address and interface
+};
+
+// Fills every field of `info` from the running system; fields whose source
+// fails take their fixed fallback. Never fails, reports nothing.
+void collect_sys_info(sys_info& info);
+
+}  // namespace tessaview

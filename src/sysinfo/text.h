@@ -1,0 +1,84 @@
+// Fixed-capacity texts: every text of the program is a NUL-terminated byte
+// string in a fixed array, and a write that does not fit is cut to the
+// capacity less one byte, byte for byte.
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace tessaview {
+
+// Writes `text` into `dst`, cut to dst.size() - 1 bytes, NUL-terminated.
+// A destination of no bytes is left untouched.
+inline void copy_text(std::span<char> dst, std::string_view text) noexcept {
+  if (dst.empty()) return;
+  const std::size_t n = std::min(text.size(), dst.size() - 1);
+  std::copy_n(text.data(), n, dst.data());
+  dst[n] = '\0';
+}
+
+// The text held in a fixed array: up to its first NUL, never past its end.
+inline std::string_view fixed_text(std::span<const char> src) noexcept {
+  const void* nul = std::memchr(src.data(), '\0', src.size());
+  const std::size_t n =
+      nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - src.data()) : src.size();
+  return {src.data(), n};
+}
+
+// Builds a text in a fixed array from pieces; what does not fit is cut at
+// capacity less one byte, and the array always holds a terminated string.
+class text_builder {
+ public:
+  explicit text_builder(std::span<char> buf) noexcept : buf_(buf) {
+    if (!buf_.empty()) buf_[0] = '\0';
+  }
+
+  text_builder& add(std::string_view text) noexcept {
+    if (buf_.empty()) return *this;
+    const std::size_t room = buf_.size() - 1 - len_;
+    const std::size_t n = std::min(text.size(), room);
+    std::copy_n(text.data(), n, buf_.data() + len_);
+    len_ += n;
+    buf_[len_] = '\0';
+    return *this;
+  }
+
+  text_builder& add(char ch) noexcept { return add(std::string_view(&ch, 1)); }
+
+  text_builder& add_int(std::int64_t value) noexcept { return add_number(value); }
+  text_builder& add_uint(std::uint64_t value) noexcept { return add_number(value); }
+
+  // One decimal, rounded as formatted output rounds ("%.1f").
+  text_builder& add_fixed1(double value) noexcept {
+    char digits[400];  // the widest double in fixed notation has 309 integer digits
+    const auto [end, ec] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1);
+    const std::size_t n = std::min(static_cast<std::size_t>(end - digits), sizeof digits);
+    if (ec == std::errc()) add(std::string_view(digits, n));
+    return *this;
+  }
+
+  std::string_view view() const noexcept { return {buf_.data(), len_}; }
+  std::size_t size() const noexcept { return len_; }
+
+ private:
+  template <typename Int>
+  text_builder& add_number(Int value) noexcept {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    // The bound restates what to_chars guarantees, for the compiler's sake.
+    const std::size_t n = std::min(static_cast<std::size_t>(end - digits), sizeof digits);
+    if (ec == std::errc()) add(std::string_view(digits, n));
+    return *this;
+  }
+
+  std::span<char> buf_;
+  std::size_t len_ = 0;
+};
+
+}  // namespace tessaview

@@ -1,0 +1,60 @@
+#include "sysinfo/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tessaview {
+namespace {
+
+TEST(copy_text, cuts_to_capacity_less_one_byte) {
+  char field[8];
+  copy_text(field, "0123456789");
+  EXPECT_EQ(std::string(field), "0123456");
+  copy_text(field, "ab");
+  EXPECT_EQ(std::string(field), "ab");
+  char display_server[32];
+  copy_text(display_server, std::string(40, 'w'));
+  EXPECT_EQ(std::string(display_server), std::string(31, 'w'));
+}
+
+TEST(fixed_text, never_reads_past_an_unterminated_array) {
+  const char full[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(fixed_text(full), "abcd");
+  const char early[4] = {'a', '\0', 'c', 'd'};
+  EXPECT_EQ(fixed_text(early), "a");
+}
+
+TEST(text_builder, cuts_every_piece_at_capacity_and_stays_terminated) {
+  char buf[6];
+  text_builder out(buf);
+  out.add("abc").add_int(-42).add("tail");
+  EXPECT_EQ(out.view(), "abc-4");
+  EXPECT_EQ(std::string(buf), "abc-4");
+  char none[1];
+  text_builder empty(none);
+  empty.add("x");
+  EXPECT_EQ(std::string(none), "");
+}
+
+TEST(text_builder, numbers_read_as_formatted_output_writes_them) {
+  struct fixed_case {
+    double value;
+    const char* text;
+  };
+  // Rounding follows the exact binary value, as "%.1f" does.
+  for (const fixed_case& c :
+       {fixed_case{0.25, "0.2"}, fixed_case{0.35, "0.3"}, fixed_case{1.05078125, "1.1"},
+        fixed_case{1.0498046875, "1.0"}, fixed_case{0.0, "0.0"},
+        fixed_case{18014398509481984.0, "18014398509481984.0"}}) {
+    char buf[64];
+    EXPECT_EQ(text_builder(buf).add_fixed1(c.value).view(), c.text) << c.value;
+  }
+  char buf[64];
+  EXPECT_EQ(text_builder(buf).add_uint(UINT64_MAX).view(), "18446744073709551615");
+  EXPECT_EQ(text_builder(buf).add_int(INT64_MIN).view(), "-9223372036854775808");
+}
+
+}  // namespace
+}  // namespace tessaview

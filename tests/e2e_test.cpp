@@ -1,0 +1,140 @@
+// The built program, run in a temporary directory with a controlled
+// environment and a PATH of stubs only, compared byte for byte.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/default_template.h"
+#include "app/help.h"
+#include "test_support.h"
+
+namespace tessaview {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+using testing::run_result;
+using testing::temp_dir;
+using testing::write_file;
+
+constexpr std::string_view kNotice =
+    "Fichier de configuration 'tessaview.conf' cr\xc3\xa9\xc3\xa9. "
+    "Modifiez-le pour personnaliser l'affichage.\n\n";
+constexpr std::string_view kReset = "\033[0m";
+
+class e2e_test : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(mkdir((stubs_ / "bin").c_str(), 0755), 0); }
+
+  run_result run(const std::vector<std::string>& args = {}) {
+    return run_program(args, work_.path(), {"PATH=" + stubs_ / "bin", "HOME=" + work_.path()});
+  }
+
+  int entries_in_work_dir() {
+    int count = 0;
+    DIR* dir = opendir(work_.path().c_str());
+    while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+    closedir(dir);
+    return count;
+  }
+
+  temp_dir work_;
+  temp_dir stubs_;
+};
+
+TEST_F(e2e_test, help_prints_the_help_text_alone) {
+  for (const char* word : {"help", "--help", "-h"}) {
+    const run_result result = run({word, "ignored"});
+    EXPECT_EQ(result.exit_status, 0) << word;
+    EXPECT_EQ(result.out, kHelpText) << word;
+    EXPECT_EQ(result.err, "") << word;
+    EXPECT_EQ(entries_in_work_dir(), 0) << word;
+  }
+  EXPECT_EQ(std::count(kHelpText.begin(), kHelpText.end(), '\n'), 37);
+}
+
+TEST_F(e2e_test, anything_else_runs_the_program) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"HELP"}, {"-help"}, {"--h"}, {"x", "help"}, {""}}) {
+    write_file(work_ / "tessaview.conf", "plain {OS}\n");
+    const run_result result = run(args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, "plain {OS}\n\033[0m") << args[0];
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(e2e_test, first_run_writes_the_default_template_and_renders_it) {
+  const run_result first = run();
+  EXPECT_EQ(first.exit_status, 0);
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(read_file(work_ / "tessaview.conf"), kDefaultTemplate);
+  ASSERT_TRUE(first.out.starts_with(kNotice)) << first.out;
+  ASSERT_TRUE(first.out.ends_with(kReset));
+  const std::string rendered =
+      first.out.substr(kNotice.size(), first.out.size() - kNotice.size() - kReset.size());
+  // One output line per template line, every label in its yellow.
+  EXPECT_EQ(std::count(rendered.begin(), rendered.end(), '\n'), 27);
+  EXPECT_TRUE(rendered.starts_with("\033[0m")) << rendered;
+  for (const char* label : {"OS", "Host", "Kernel", "Uptime", "Packages", "Shell", "DE/WM",
+                            "Display", "Terminal", "CPU", "Memory", "Disk", "Theme", "Font",
+                            "Locale", "Date", "Local IP", "Public IP", "DNS"}) {
+    EXPECT_NE(rendered.find("\033[38;2;255;255;0m" + std::string(label) + "\033[0m: "),
+              std::string::npos)
+        << label;
+  }
+
+  const run_result second = run();
+  EXPECT_EQ(second.exit_status, 0);
+  EXPECT_EQ(second.err, "");
+  EXPECT_FALSE(second.out.starts_with("Fichier")) << second.out;
+  EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 27);
+  EXPECT_EQ(read_file(work_ / "tessaview.conf"), kDefaultTemplate);
+}
+
+TEST_F(e2e_test, template_renders_exactly) {
+  write_file(work_ / "tessaview.conf",
+             "{fg:red}{bold}ab{reset}{align:X}|{bg:1,2,3}{OS}\n"
+             "abcd{align:X}|{fg:oops}{\n"
+             "{if:foo}{endif}{fg:green}{Bold}{}");
+  const run_result result = run();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "\033[38;2;255;0;0m\033[1mab\033[0m  |\033[48;2;1;2;3m{OS}\n"
+            "abcd|\033[38;2;200;200;200m{\n"
+            "{if:foo}\033[38;2;0;255;0m{Bold}{}\n"
+            "\033[0m");
+}
+
+TEST_F(e2e_test, directory_named_like_the_template_renders_nothing) {
+  ASSERT_EQ(mkdir((work_ / "tessaview.conf").c_str(), 0755), 0);
+  const run_result result = run();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, kReset);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(e2e_test, empty_template_renders_nothing) {
+  write_file(work_ / "tessaview.conf", "");
+  const run_result result = run();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, kReset);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(e2e_test, unwritable_directory_still_gets_the_notice) {
+  // Nobody, root included, can create a file in /proc.
+  const run_result result =
+      run_program({}, "/proc", {"PATH=" + stubs_ / "bin", "HOME=" + work_.path()});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, std::string(kNotice) + std::string(kReset));
+  EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
+}  // namespace tessaview

@@ -1,0 +1,204 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "sysinfo/text.h"
+
+namespace tessaview::testing {
+
+temp_dir::temp_dir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tessaview-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed: " << std::strerror(errno);
+  path_ = pattern;
+}
+
+temp_dir::~temp_dir() {
+  nftw(
+      path_.c_str(),
+      [](const char* file, const struct stat*, int, struct FTW*) {
+        // Let the walk continue into directories a test made unreadable.
+        chmod(file, 0700);
+        return remove(file);
+      },
+      16, FTW_DEPTH | FTW_PHYS);
+}
+
+void write_file(const std::string& path, std::string_view content) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  ASSERT_TRUE(file.good()) << path;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::string repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+sys_info sample_info() {
+  sys_info info{};
+  copy_text(info.user, "ada");
+  copy_text(info.host, "engine");
+  copy_text(info.os, "Debian GNU/Linux 12 (bookworm)");
+  copy_text(info.os_id, "debian");
+  copy_text(info.kernel, "6.1.0-18-amd64");
+  copy_text(info.uptime, "1d 2h 3m");
+  copy_text(info.arch, "x86_64");
+  copy_text(info.shell, "/bin/bash");
+  copy_text(info.cpu, "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz");
+  copy_text(info.gpu, "I915");
+  copy_text(info.de, "GNOME");
+  copy_text(info.wm, "gnome");
+  copy_text(info.term, "xterm-256color");
+  copy_text(info.packages, "1843");
+  info.cores = 8;
+  info.cpu_max_freq = 4600;
+  copy_text(info.host_model, "XPS 13 9380");
+  copy_text(info.display_server, "wayland");
+  copy_text(info.theme, "Adwaita");
+  copy_text(info.font, "Cantarell 11");
+  copy_text(info.locale, "fr_FR.UTF-8");
+  copy_text(info.dns, "192.168.1.1");
+  copy_text(info.wifi, "Maison");
+  copy_text(info.ip_public, "203.0.113.7");
+  copy_text(info.disk_fs, "ext4");
+  info.ram_total_mb = 15731;
+  info.ram_used_mb = 4321;
+  info.swap_total_mb = 2047;
+  info.swap_used_mb = 0;
+  info.disk_total_mb = 467891;
+  info.disk_used_mb = 123456;
+  copy_text(info.battery, "85%");
+  copy_text(info.bat_status, "Discharging");
+  copy_text(info.date, "31/12/2026");
+  copy_text(info.time, "23:59:58");
+  copy_text(info.ip_local, "192.168.1.20 (wlan0)");
+  return info;
+}
+
+void render_test::SetUp() {
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  old_cwd_ = cwd;
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  reset_render_state();
+  logo_store_clear();
+  sink_ = open_memstream(&buffer_, &size_);
+  ASSERT_NE(sink_, nullptr);
+  set_render_output(sink_);
+}
+
+void render_test::TearDown() {
+  set_render_output(nullptr);
+  if (sink_) std::fclose(sink_);
+  std::free(buffer_);
+  ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+}
+
+std::string render_test::take_output() {
+  std::fflush(sink_);
+  std::string out(buffer_ + taken_, size_ - taken_);
+  taken_ = size_;
+  return out;
+}
+
+std::string render_test::render(std::string_view content, const sys_info& info) {
+  write_file(dir_ / "tessaview.conf", content);
+  render_template("tessaview.conf", info);
+  return take_output();
+}
+
+std::string render_test::render_lines(std::vector<std::string> lines, render_mode mode,
+                                      const sys_info& info) {
+  g_render.mode = mode;
+  for (const std::string& line : lines) render_line(line.c_str(), info);
+  return take_output();
+}
+
+void render_test::write_logo(std::string_view name, std::string_view content) {
+  mkdir((dir_ / "logos").c_str(), 0755);
+  write_file(dir_ / ("logos/" + std::string(name) + ".txt"), content);
+}
+
+namespace {
+
+std::string drain(int fd) {
+  std::string out;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      out.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      return out;
+    }
+  }
+}
+
+}  // namespace
+
+run_result run_program(const std::vector<std::string>& args, const std::string& cwd,
+                       const std::vector<std::string>& env) {
+  run_result result;
+  // Both streams go to files, so a chatty child can never block on a pipe.
+  temp_dir capture;
+  const std::string out_path = capture / "out";
+  const std::string err_path = capture / "err";
+
+  std::vector<char*> argv;
+  std::string binary = TESSAVIEW_BINARY;
+  argv.push_back(binary.data());
+  std::vector<std::string> arg_copies(args);
+  for (std::string& arg : arg_copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_copies(env);
+  std::vector<char*> envp;
+  for (std::string& entry : env_copies) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in_fd = open("/dev/null", O_RDONLY);
+    if (out_fd < 0 || err_fd < 0 || in_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
+        dup2(err_fd, 2) < 0 || chdir(cwd.c_str()) != 0)
+      _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed";
+    return result;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  const int out_fd = open(out_path.c_str(), O_RDONLY);
+  const int err_fd = open(err_path.c_str(), O_RDONLY);
+  result.out = drain(out_fd);
+  result.err = drain(err_fd);
+  close(out_fd);
+  close(err_fd);
+  return result;
+}
+
+}  // namespace tessaview::testing

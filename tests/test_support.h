@@ -1,0 +1,75 @@
+// Helpers shared by the tests: temporary directories, captured render
+// output, a filled record, and running the built program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/render.h"
+#include "sysinfo/sys_info.h"
+
+namespace tessaview::testing {
+
+// A fresh directory under TMPDIR (or /tmp), removed with all it holds.
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+void write_file(const std::string& path, std::string_view content);
+std::string read_file(const std::string& path);
+std::string repeat(std::string_view text, int times);
+
+// A record with a value in every field, as a laptop with a GPU, swap and
+// Wi-Fi would have it.
+sys_info sample_info();
+
+// Renderer tests run in a temporary current directory (the logo store reads
+// "logos/" from there), from the program-start state, with the print pass
+// captured in memory.
+class render_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Everything written since the last call.
+  std::string take_output();
+  // Renders `content` as the template file, both passes.
+  std::string render(std::string_view content, const sys_info& info);
+  // Renders the lines in order, in one mode, without the driver.
+  std::string render_lines(std::vector<std::string> lines, render_mode mode, const sys_info& info);
+  void write_logo(std::string_view name, std::string_view content);
+
+  sys_info info_ = sample_info();
+  temp_dir dir_;
+
+ private:
+  std::string old_cwd_;
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t taken_ = 0;
+  std::FILE* sink_ = nullptr;
+};
+
+struct run_result {
+  int exit_status = -1;  // -1 unless the program exited normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the built program in `cwd` with exactly the environment `env`.
+run_result run_program(const std::vector<std::string>& args, const std::string& cwd,
+                       const std::vector<std::string>& env);
+
+}  // namespace tessaview::testing
