@@ -28,7 +28,10 @@ constexpr std::string_view kReset = "\033[0m";
 
 class e2e_test : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(mkdir((stubs_ / "bin").c_str(), 0755), 0); }
+  void SetUp() override {
+    ASSERT_EQ(mkdir((stubs_ / "bin").c_str(), 0755), 0);
+    testing::link_shell_tools(stubs_ / "bin");
+  }
 
   run_result run(const std::vector<std::string>& args = {}) {
     return run_program(args, work_.path(), {"PATH=" + stubs_ / "bin", "HOME=" + work_.path()});
@@ -109,6 +112,43 @@ TEST_F(e2e_test, template_renders_exactly) {
             "abcd|\033[38;2;200;200;200m{\n"
             "{if:foo}\033[38;2;0;255;0m{Bold}{}\n"
             "\033[0m");
+}
+
+TEST_F(e2e_test, command_and_environment_facts_reach_the_output) {
+  const auto stub = [&](const std::string& name, const std::string& body) {
+    write_file(stubs_ / ("bin/" + name), "#!/bin/sh\n" + body + "\n");
+    ASSERT_EQ(chmod((stubs_ / ("bin/" + name)).c_str(), 0755), 0);
+  };
+  stub("findmnt", "echo btrfs");
+  stub("gsettings",
+       "case \"$3\" in gtk-theme) echo \"'Arc-Dark'\";; *) echo \"'Inter 10'\";; esac");
+  stub("iwgetid", "printf 'Home\\033[2J\\n'");
+  stub("curl", "echo 198.51.100.4");
+  write_file(work_ / "tessaview.conf",
+             "{shell}|{display_server}|{locale}|{de}|{wm}|{term}\n"
+             "{disk_fs}|{theme}|{font}|{wifi}|{ip_public}\n"
+             "{if:wifi}on wifi{endif}\n");
+  const run_result result =
+      run_program({}, work_.path(),
+                  {"PATH=" + stubs_ / "bin", "HOME=" + work_.path(), "SHELL=/bin/zsh",
+                   "XDG_SESSION_TYPE=wayland", "LANG=fr_FR.UTF-8", "XDG_CURRENT_DESKTOP=KDE",
+                   "TERM=xterm-kitty"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "/bin/zsh|wayland|fr_FR.UTF-8|KDE|KDE|xterm-kitty\n"
+            "btrfs|Arc-Dark|Inter 10|Home[2J|198.51.100.4\n"
+            "on wifi\n\033[0m");
+}
+
+TEST_F(e2e_test, missing_commands_and_variables_give_the_fallbacks) {
+  write_file(work_ / "tessaview.conf",
+             "{shell}|{display_server}|{locale}|{de}|{wm}|{term}\n"
+             "{disk_fs}|{theme}|{font}|{wifi}|{ip_public}|{if:wifi}on wifi{endif}\n");
+  const run_result result = run();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "unknown|Unknown|Unknown|Unknown|Unknown|Unknown\n|||N/A||\n\033[0m");
 }
 
 TEST_F(e2e_test, directory_named_like_the_template_renders_nothing) {

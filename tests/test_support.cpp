@@ -137,6 +137,18 @@ void render_test::write_logo(std::string_view name, std::string_view content) {
   write_file(dir_ / ("logos/" + std::string(name) + ".txt"), content);
 }
 
+void link_shell_tools(const std::string& dir) {
+  for (const char* tool : {"cat", "grep", "head", "ls", "tr", "wc"}) {
+    for (const char* system_dir : {"/usr/bin", "/bin"}) {
+      const std::string real = std::string(system_dir) + "/" + tool;
+      if (access(real.c_str(), X_OK) == 0) {
+        ASSERT_EQ(symlink(real.c_str(), (dir + "/" + tool).c_str()), 0) << tool;
+        break;
+      }
+    }
+  }
+}
+
 namespace {
 
 std::string drain(int fd) {

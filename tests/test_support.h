@@ -62,6 +62,10 @@ class render_test : public ::testing::Test {
   std::FILE* sink_ = nullptr;
 };
 
+// Links the shell tools that the program's commands pipe through (cat,
+// grep, head, ls, tr, wc) into `dir`, so a PATH of `dir` alone runs them.
+void link_shell_tools(const std::string& dir);
+
 struct run_result {
   int exit_status = -1;  // -1 unless the program exited normally
   std::string out;

@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxTagName = 127;  // bytes between the braces
 
-// The position of the first `ch` in `text` at or after `from`, or its size.
-std::size_t find_byte(std::string_view text, char ch, std::size_t from) {
-  if (from >= text.size()) return text.size();
-  const void* hit = std::memchr(text.data() + from, ch, text.size() - from);
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
-}
-
 enum class tag_kind { if_laptop, if_gpu, if_swap, if_wifi, endif, align, fg, bg, reset, bold };
 
 struct tag_rule {

@@ -1,44 +1,35 @@
+#include "sysinfo/probes.h"
 #include "sysinfo/sys_info.h"
-#include "sysinfo/text.h"
 
 namespace tessaview {
 
-// Every field holds what its probe yields when the probe's source fails, so
-// any template renders; the probes themselves replace these values one by one.
-void collect_sys_info(sys_info& info) {
-  copy_text(info.user, "unknown");
-  copy_text(info.host, "");
-  copy_text(info.os, "");
-  copy_text(info.os_id, "");
-  copy_text(info.kernel, "");
-  copy_text(info.arch, "");
-  copy_text(info.uptime, "0d 0h 0m");
-  copy_text(info.shell, "unknown");
-  copy_text(info.display_server, "Unknown");
-  copy_text(info.locale, "Unknown");
-  copy_text(info.cpu, "");
-  info.cores = -1;
-  info.cpu_max_freq = 0;
-  copy_text(info.host_model, "Unknown");
-  info.ram_total_mb = info.ram_used_mb = 0;
-  info.swap_total_mb = info.swap_used_mb = 0;
-  info.disk_total_mb = info.disk_used_mb = 0;
-  copy_text(info.disk_fs, "");
-  copy_text(info.de, "Unknown");
-  copy_text(info.wm, info.de);
-  copy_text(info.term, "Unknown");
-  copy_text(info.gpu, "");
-  copy_text(info.theme, "");
-  copy_text(info.font, "");
-  copy_text(info.packages, "0");
-  copy_text(info.battery, "N/A");
-  copy_text(info.bat_status, "N/A");
-  copy_text(info.date, "");
-  copy_text(info.time, "");
-  copy_text(info.ip_local, "");
-  copy_text(info.dns, "");
-  copy_text(info.wifi, "");
-  copy_text(info.ip_public, "");
+// One pass, in a fixed order: each probe, and each command it runs, ends
+// before the next begins, and the network is asked last.
+void collect_sys_info(sys_info& info, std::string_view root) {
+  probe_user(info);
+  probe_host(info);
+  probe_os_release(info, root);
+  probe_kernel(info);
+  probe_uptime_and_memory(info);
+  probe_session_env(info);
+  probe_cpu(info, root);
+  probe_cores(info);
+  probe_cpu_freq(info, root);
+  probe_host_model(info, root);
+  probe_disk(info, root);
+  probe_disk_fs(info);
+  probe_desktop_env(info);
+  probe_gpu(info, root);
+  probe_theme_and_font(info);
+  probe_packages(info, root);
+  probe_battery(info, root);
+  probe_date_time(info);
+  probe_ip_local(info);
+  probe_dns(info, root);
+  probe_wifi(info);
+  probe_ip_public(info);
 }
+
+void collect_sys_info(sys_info& info) { collect_sys_info(info, "/"); }
 
 }  // namespace tessaview

@@ -22,6 +22,18 @@ inline void copy_text(std::span<char> dst, std::string_view text) noexcept {
   dst[n] = '\0';
 }
 
+// The position of the first `ch` in `text` at or after `from`, or text.size().
+inline std::size_t find_byte(std::string_view text, char ch, std::size_t from) noexcept {
+  if (from >= text.size()) return text.size();
+  const void* hit = std::memchr(text.data() + from, ch, text.size() - from);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
+}
+
+// The text up to its first NUL byte, if it holds one.
+inline std::string_view cut_at_nul(std::string_view text) noexcept {
+  return text.substr(0, find_byte(text, '\0', 0));
+}
+
 // The text held in a fixed array: up to its first NUL, never past its end.
 inline std::string_view fixed_text(std::span<const char> src) noexcept {
   const void* nul = std::memchr(src.data(), '\0', src.size());
@@ -51,6 +63,21 @@ class text_builder {
   text_builder& add(char ch) noexcept { return add(std::string_view(&ch, 1)); }
 
   text_builder& add_int(std::int64_t value) noexcept { return add_number(value); }
+
+  // As "%0*d" writes it: zeros after the sign up to `width` characters.
+  text_builder& add_int_padded(std::int64_t value, std::size_t width) noexcept {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    if (ec != std::errc()) return *this;
+    std::string_view text(digits, std::min(static_cast<std::size_t>(end - digits), sizeof digits));
+    if (value < 0) {
+      add('-');
+      text.remove_prefix(1);
+      if (width > 0) --width;
+    }
+    for (std::size_t n = text.size(); n < width; ++n) add('0');
+    return add(text);
+  }
   text_builder& add_uint(std::uint64_t value) noexcept { return add_number(value); }
 
   // One decimal, rounded as formatted output rounds ("%.1f").

@@ -1,0 +1,568 @@
+#include "sysinfo/probes.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sysinfo/text.h"
+#include "test_support.h"
+
+namespace tessaview {
+namespace {
+
+using testing::read_file;
+using testing::temp_dir;
+using testing::write_file;
+
+std::string text_of(std::span<const char> field) { return std::string(fixed_text(field)); }
+
+// Probes run against a fixture tree and a PATH that holds the shell tools the
+// commands pipe through and whatever stubs a test writes; the environment
+// they read is put back afterwards.
+class probe_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    saved_env_["PATH"] = path ? std::optional<std::string>(path) : std::nullopt;
+    testing::link_shell_tools(bin_.path());
+    setenv("PATH", bin_.path().c_str(), 1);
+    std::memset(&info_, 'x', sizeof info_);  // whatever the storage held before
+  }
+
+  void TearDown() override {
+    for (const auto& [name, value] : saved_env_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+  // Sets (or with nullptr unsets) a variable for this test only.
+  void set_env(const char* name, const char* value) {
+    if (!saved_env_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_env_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+  // A file of the fixture tree, its directories made as needed.
+  void put(const std::string& path, std::string_view content) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+      mkdir((root_.path() + path.substr(0, slash)).c_str(), 0755);
+    write_file(root_.path() + path, content);
+  }
+
+  // A stub program on PATH that logs how it was called, then runs `body`.
+  void stub(const std::string& name, const std::string& body) {
+    const std::string path = bin_ / name;
+    write_file(path, "#!/bin/sh\necho \"" + name + " $*\" >> " + log_path() + "\n" + body + "\n");
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+  }
+
+  std::string log_path() const { return bin_ / "calls.log"; }
+  std::string calls() const { return read_file(log_path()); }
+
+  temp_dir root_;
+  temp_dir bin_;
+  sys_info info_;
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_env_;
+};
+
+TEST_F(probe_test, os_release_gives_the_name_and_the_id_even_after_version_id) {
+  put("/etc/os-release",
+      "NAME=\"Ubuntu\"\nVERSION_ID=\"22.04\"\nPRETTY_NAME=\"Ubuntu 22.04.3 LTS\"\nID=ubuntu\n"
+      "ID_LIKE=debian\n");
+  probe_os_release(info_, root_.path());
+  EXPECT_EQ(text_of(info_.os), "Ubuntu 22.04.3 LTS");
+  EXPECT_EQ(text_of(info_.os_id), "ubuntu");
+}
+
+TEST_F(probe_test, missing_files_give_their_fallbacks) {
+  probe_os_release(info_, root_.path());
+  probe_cpu(info_, root_.path());
+  probe_cpu_freq(info_, root_.path());
+  probe_host_model(info_, root_.path());
+  probe_battery(info_, root_.path());
+  probe_dns(info_, root_.path());
+  EXPECT_EQ(text_of(info_.os), "");
+  EXPECT_EQ(text_of(info_.os_id), "");
+  EXPECT_EQ(text_of(info_.cpu), "");
+  EXPECT_EQ(info_.cpu_max_freq, 0);
+  EXPECT_EQ(text_of(info_.host_model), "Unknown");
+  EXPECT_EQ(text_of(info_.battery), "N/A");
+  EXPECT_EQ(text_of(info_.bat_status), "N/A");
+  EXPECT_EQ(text_of(info_.dns), "");
+}
+
+TEST_F(probe_test, empty_files_and_files_without_their_key) {
+  for (const char* path :
+       {"/etc/os-release", "/proc/cpuinfo", "/etc/resolv.conf", "/sys/class/dmi/id/product_name",
+        "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"})
+    put(path, "OTHER=1\n");
+  probe_os_release(info_, root_.path());
+  probe_cpu(info_, root_.path());
+  probe_dns(info_, root_.path());
+  probe_cpu_freq(info_, root_.path());
+  EXPECT_EQ(text_of(info_.os_id), "");
+  EXPECT_EQ(text_of(info_.cpu), "");
+  EXPECT_EQ(text_of(info_.dns), "");
+  EXPECT_EQ(info_.cpu_max_freq, 0);
+  put("/sys/class/dmi/id/product_name", "\n");
+  probe_host_model(info_, root_.path());
+  EXPECT_EQ(text_of(info_.host_model), "Unknown");
+}
+
+TEST_F(probe_test, cpu_model_frequency_and_machine_model) {
+  put("/proc/cpuinfo",
+      "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-8565U CPU @ "
+      "1.80GHz\nprocessor\t: 1\nmodel name\t: second\n");
+  put("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "4600000\n");
+  put("/sys/class/dmi/id/product_name", "XPS 13 9380\n");
+  probe_cpu(info_, root_.path());
+  probe_cpu_freq(info_, root_.path());
+  probe_host_model(info_, root_.path());
+  EXPECT_EQ(text_of(info_.cpu), "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz");
+  EXPECT_EQ(info_.cpu_max_freq, 4600);
+  EXPECT_EQ(text_of(info_.host_model), "XPS 13 9380");
+
+  put("/sys/class/dmi/id/product_name", std::string(200, 'm') + "\n");
+  probe_host_model(info_, root_.path());
+  EXPECT_EQ(text_of(info_.host_model), std::string(127, 'm'));
+}
+
+TEST_F(probe_test, only_the_first_4095_bytes_of_a_file_are_seen) {
+  put("/etc/resolv.conf", std::string(4090, '#') + "\nnameserver 1.1.1.1\n");
+  probe_dns(info_, root_.path());
+  EXPECT_EQ(text_of(info_.dns), "");
+  put("/etc/resolv.conf", std::string(4070, '#') + "\nnameserver 1.1.1.1\n");
+  probe_dns(info_, root_.path());
+  EXPECT_EQ(text_of(info_.dns), "1.1.1.1");
+}
+
+TEST_F(probe_test, dns_skips_comments_and_keeps_the_first_server) {
+  put("/etc/resolv.conf",
+      "# nameserver list\nsearch lan\nnameserver 192.168.1.1\nnameserver 8.8.8.8\n");
+  probe_dns(info_, root_.path());
+  EXPECT_EQ(text_of(info_.dns), "192.168.1.1");
+}
+
+TEST_F(probe_test, battery_prefers_bat0_then_bat1_and_no_other_name) {
+  const std::string bat0 = "/sys/class/power_supply/BAT0/";
+  const std::string bat1 = "/sys/class/power_supply/BAT1/";
+  put(bat1 + "capacity", "40\n");
+  put(bat1 + "status", "Charging\n");
+  probe_battery(info_, root_.path());
+  EXPECT_EQ(text_of(info_.battery), "40%");
+  EXPECT_EQ(text_of(info_.bat_status), "Charging");
+
+  put(bat0 + "capacity", "85\n");
+  put(bat0 + "status", "Discharging\n");
+  probe_battery(info_, root_.path());
+  EXPECT_EQ(text_of(info_.battery), "85%");
+  EXPECT_EQ(text_of(info_.bat_status), "Discharging");
+
+  unlink((root_.path() + bat0 + "capacity").c_str());
+  unlink((root_.path() + bat1 + "capacity").c_str());
+  put("/sys/class/power_supply/CMB0/capacity", "50\n");
+  probe_battery(info_, root_.path());
+  EXPECT_EQ(text_of(info_.battery), "N/A");
+  EXPECT_EQ(text_of(info_.bat_status), "N/A");
+}
+
+TEST_F(probe_test, battery_capacity_that_cannot_be_read_gives_a_bare_percent) {
+  const std::string bat0 = "/sys/class/power_supply/BAT0/";
+  put(bat0 + "status", "Full\n");
+  ASSERT_EQ(mkdir((root_.path() + bat0 + "capacity").c_str(), 0755), 0);
+  probe_battery(info_, root_.path());
+  EXPECT_EQ(text_of(info_.battery), "%");
+  EXPECT_EQ(text_of(info_.bat_status), "Full");
+}
+
+TEST_F(probe_test, pacman_database_is_counted_and_the_package_command_never_runs) {
+  for (const char* package :
+       {"/var/lib/pacman/local/bash-5.2/desc", "/var/lib/pacman/local/zsh-5.9/desc",
+        "/var/lib/pacman/local/vim-9.0/desc", "/var/lib/pacman/local/ALPM_DB_VERSION",
+        "/var/lib/pacman/local/.hidden/desc", "/var/lib/dpkg/info/bash.list"})
+    put(package, "x\n");
+  stub("rpm", "echo rpm-package");
+  probe_packages(info_, root_.path());
+  EXPECT_EQ(text_of(info_.packages), "3");
+  EXPECT_EQ(calls(), "");
+}
+
+TEST_F(probe_test, package_command_adds_dpkg_and_rpm_counts) {
+  for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
+                           "/var/lib/dpkg/info/bash.md5sums", "/var/lib/dpkg/info/vim.listx"})
+    put(file, "x\n");
+  stub("rpm", "printf 'a\\nb\\nc\\n'");
+  probe_packages(info_, root_.path());
+  EXPECT_EQ(text_of(info_.packages), "5");
+  EXPECT_EQ(calls(), "rpm -qa\n");
+
+  temp_dir empty;
+  unlink((bin_ / "rpm").c_str());
+  probe_packages(info_, empty.path());
+  EXPECT_EQ(text_of(info_.packages), "0");
+}
+
+TEST_F(probe_test, gpu_is_the_first_cards_driver_capitalised) {
+  put("/sys/class/drm/card0/device/uevent", "PCI_CLASS=30000\nDRIVER=nvidia\n");
+  put("/sys/class/drm/card1/device/uevent", "DRIVER=i915\n");
+  probe_gpu(info_, root_.path());
+  EXPECT_EQ(text_of(info_.gpu), "Nvidia");
+
+  temp_dir none;
+  probe_gpu(info_, none.path());
+  EXPECT_EQ(text_of(info_.gpu), "");
+}
+
+TEST_F(probe_test, rooted_commands_refuse_a_root_that_could_change_them) {
+  temp_dir odd;
+  const std::string root = odd.path() + "/a;b";
+  ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+  stub("rpm", "echo one");
+  probe_gpu(info_, root);
+  probe_packages(info_, root);
+  EXPECT_EQ(text_of(info_.gpu), "");
+  EXPECT_EQ(text_of(info_.packages), "0");
+  EXPECT_EQ(calls(), "");
+}
+
+TEST_F(probe_test, command_facts_come_from_their_commands) {
+  stub("findmnt", "echo ext4");
+  stub("gsettings",
+       "case \"$3\" in gtk-theme) echo \"'Adwaita-dark'\";; font-name) echo \"'Cantarell 11'\";; "
+       "esac");
+  stub("iwgetid", "echo Maison");
+  stub("curl", "printf '203.0.113.7'");
+  probe_disk_fs(info_);
+  probe_theme_and_font(info_);
+  probe_wifi(info_);
+  probe_ip_public(info_);
+  EXPECT_EQ(text_of(info_.disk_fs), "ext4");
+  EXPECT_EQ(text_of(info_.theme), "Adwaita-dark");
+  EXPECT_EQ(text_of(info_.font), "Cantarell 11");
+  EXPECT_EQ(text_of(info_.wifi), "Maison");
+  EXPECT_EQ(text_of(info_.ip_public), "203.0.113.7");
+  EXPECT_EQ(calls(),
+            "findmnt -no FSTYPE /\n"
+            "gsettings get org.gnome.desktop.interface gtk-theme\n"
+            "gsettings get org.gnome.desktop.interface font-name\n"
+            "iwgetid -r\n"
+            "curl -s --max-time 2 https://api.ipify.org\n");
+}
+
+TEST_F(probe_test, hostile_network_answers_are_cleaned_or_dropped) {
+  stub("iwgetid", "printf 'Caf\\303\\251\\033[2J\\302\\233\\177Net\\a\\n'");
+  stub("curl", "printf '<html><body>Sign in</body></html>\\n'");
+  probe_wifi(info_);
+  probe_ip_public(info_);
+  EXPECT_EQ(text_of(info_.wifi), "Caf\xc3\xa9[2JNet");
+  EXPECT_EQ(text_of(info_.ip_public), "");
+
+  stub("curl", "printf '2001:db8::1\\n'");
+  probe_ip_public(info_);
+  EXPECT_EQ(text_of(info_.ip_public), "2001:db8::1");
+  stub("curl", "printf '203.0.113.7\\033[31m\\n'");
+  probe_ip_public(info_);
+  EXPECT_EQ(text_of(info_.ip_public), "");
+}
+
+TEST_F(probe_test, missing_commands_leave_their_facts_empty) {
+  temp_dir empty_tree;
+  probe_disk_fs(info_);
+  probe_theme_and_font(info_);
+  probe_wifi(info_);
+  probe_ip_public(info_);
+  probe_gpu(info_, empty_tree.path());
+  probe_packages(info_, empty_tree.path());
+  for (std::span<const char> field :
+       {std::span<const char>(info_.disk_fs), std::span<const char>(info_.theme),
+        std::span<const char>(info_.font), std::span<const char>(info_.wifi),
+        std::span<const char>(info_.ip_public), std::span<const char>(info_.gpu)})
+    EXPECT_EQ(text_of(field), "");
+  EXPECT_EQ(text_of(info_.packages), "0");
+}
+
+TEST_F(probe_test, command_first_line_takes_one_line_whatever_the_command_does) {
+  struct command_case {
+    std::string body;
+    std::size_t room;
+    std::string line;
+  };
+  const command_case cases[] = {
+      {"printf 'first\\nsecond\\n'", 64, "first"},
+      {"printf 'no newline'", 64, "no newline"},
+      {"printf '0123456789'", 5, "0123"},
+      {"true", 64, ""},
+      {"echo partial; exit 3", 64, "partial"},
+      {"kill -9 $$", 64, ""},
+      // A command that would write for ever stops at a broken pipe.
+      {"while :; do echo line; done", 64, "line"},
+      {"head -c 100000000 /dev/zero | tr '\\0' 'z'", 8, "zzzzzzz"},
+  };
+  for (const command_case& c : cases) {
+    stub("probe", c.body);
+    std::string out(c.room, '#');
+    command_first_line("probe", {out.data(), out.size()});
+    EXPECT_EQ(out.substr(0, out.find('\0')), c.line) << c.body;
+  }
+}
+
+TEST_F(probe_test, collection_runs_the_commands_in_order_with_the_network_last) {
+  for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm"}) stub(name, "");
+  put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
+  put("/etc/os-release", "PRETTY_NAME=\"Fixture OS\"\nID=fixture\n");
+  collect_sys_info(info_, root_.path());
+  EXPECT_EQ(calls(),
+            "findmnt -no FSTYPE /\n"
+            "gsettings get org.gnome.desktop.interface gtk-theme\n"
+            "gsettings get org.gnome.desktop.interface font-name\n"
+            "rpm -qa\n"
+            "iwgetid -r\n"
+            "curl -s --max-time 2 https://api.ipify.org\n");
+  EXPECT_EQ(text_of(info_.gpu), "Amdgpu");
+  EXPECT_EQ(text_of(info_.os), "Fixture OS");
+  EXPECT_EQ(text_of(info_.os_id), "fixture");
+  // Every text field ends up terminated, whatever the storage held before.
+  EXPECT_LT(std::strlen(info_.host), sizeof info_.host);
+  EXPECT_EQ(text_of(info_.packages), "0");
+}
+
+TEST_F(probe_test, environment_facts_and_their_fallbacks) {
+  for (const char* name :
+       {"SHELL", "XDG_SESSION_TYPE", "LANG", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "TERM"})
+    set_env(name, nullptr);
+  probe_session_env(info_);
+  probe_desktop_env(info_);
+  EXPECT_EQ(text_of(info_.shell), "unknown");
+  EXPECT_EQ(text_of(info_.display_server), "Unknown");
+  EXPECT_EQ(text_of(info_.locale), "Unknown");
+  EXPECT_EQ(text_of(info_.de), "Unknown");
+  EXPECT_EQ(text_of(info_.wm), "Unknown");
+  EXPECT_EQ(text_of(info_.term), "Unknown");
+
+  set_env("SHELL", "");
+  set_env("XDG_SESSION_TYPE", std::string(40, 'w').c_str());
+  set_env("LANG", "fr_FR.UTF-8");
+  set_env("XDG_CURRENT_DESKTOP", "GNOME");
+  set_env("TERM", "xterm-256color");
+  probe_session_env(info_);
+  probe_desktop_env(info_);
+  EXPECT_EQ(text_of(info_.shell), "");
+  EXPECT_EQ(text_of(info_.display_server), std::string(31, 'w'));
+  EXPECT_EQ(text_of(info_.locale), "fr_FR.UTF-8");
+  EXPECT_EQ(text_of(info_.de), "GNOME");
+  EXPECT_EQ(text_of(info_.wm), "GNOME");
+  EXPECT_EQ(text_of(info_.term), "xterm-256color");
+
+  set_env("DESKTOP_SESSION", "gnome-xorg");
+  probe_desktop_env(info_);
+  EXPECT_EQ(text_of(info_.wm), "gnome-xorg");
+}
+
+TEST_F(probe_test, kernel_calls_fill_their_facts) {
+  probe_user(info_);
+  const passwd* entry = getpwuid(getuid());
+  EXPECT_EQ(text_of(info_.user), entry ? entry->pw_name : "unknown");
+  probe_host(info_);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  EXPECT_EQ(text_of(info_.host), host);
+  probe_cores(info_);
+  EXPECT_EQ(info_.cores, sysconf(_SC_NPROCESSORS_ONLN));
+  probe_kernel(info_);
+  EXPECT_NE(text_of(info_.kernel), "");
+  probe_date_time(info_);
+  EXPECT_EQ(std::strlen(info_.date), 10u);
+  EXPECT_EQ(std::strlen(info_.time), 8u);
+  probe_disk(info_, root_.path());
+  EXPECT_GT(info_.disk_total_mb, 0u);
+  EXPECT_LE(info_.disk_used_mb, info_.disk_total_mb);
+  probe_disk(info_, root_.path() + "/missing");
+  EXPECT_EQ(info_.disk_total_mb, 0u);
+  EXPECT_EQ(info_.disk_used_mb, 0u);
+}
+
+TEST(probe_parsers, uptime_shows_days_hours_and_minutes) {
+  const std::pair<std::int64_t, const char*> cases[] = {{93784, "1d 2h 3m"},
+                                                        {59, "0d 0h 0m"},
+                                                        {0, "0d 0h 0m"},
+                                                        {86399, "0d 23h 59m"},
+                                                        {8640000, "100d 0h 0m"}};
+  for (const auto& [seconds, text] : cases) {
+    char out[128];
+    format_uptime(seconds, out);
+    EXPECT_STREQ(out, text) << seconds;
+  }
+}
+
+TEST(probe_parsers, cpu_frequency_reads_like_strtol_and_divides_to_mhz) {
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {"4600000\n", 4600}, {"  1800000", 1800},
+      {"999", 0},          {"", 0},
+      {"abc", 0},          {"+2500000x", 2500},
+      {"-1500", -1},       {"99999999999999999999999", INT64_MAX / 1000}};
+  for (const auto& [text, mhz] : cases) EXPECT_EQ(parse_cpu_freq_mhz(text), mhz) << text;
+}
+
+TEST(probe_parsers, memory_and_swap_in_whole_mib) {
+  struct sysinfo memory {};
+  memory.mem_unit = 4096;
+  memory.totalram = 4026531;  // pages of 4 KiB: 15728.6 MiB
+  memory.freeram = 2000000;
+  memory.totalswap = 200;  // under 1 MiB of swap reads as none
+  memory.freeswap = 100;
+  sys_info info{};
+  fill_memory(memory, info);
+  EXPECT_EQ(info.ram_total_mb, 15728u);
+  EXPECT_EQ(info.ram_used_mb, 7916u);
+  EXPECT_EQ(info.swap_total_mb, 0u);
+  EXPECT_EQ(info.swap_used_mb, 0u);
+}
+
+TEST(probe_parsers, disk_counts_reserved_blocks_as_free) {
+  struct statvfs disk {};
+  disk.f_frsize = 4096;
+  disk.f_blocks = 1000000;  // 3906.25 MiB
+  disk.f_bfree = 300000;    // 1171.875 MiB
+  disk.f_bavail = 100000;
+  sys_info info{};
+  fill_disk(disk, info);
+  EXPECT_EQ(info.disk_total_mb, 3906u);
+  EXPECT_EQ(info.disk_used_mb, 3906u - 1171u);
+}
+
+TEST(probe_parsers, date_is_day_month_year_and_time_is_24_hour) {
+  std::tm local{};
+  local.tm_mday = 7;
+  local.tm_mon = 2;
+  local.tm_year = 125;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_sec = 3;
+  sys_info info{};
+  fill_date_time(local, info);
+  EXPECT_STREQ(info.date, "07/03/2025");
+  EXPECT_STREQ(info.time, "09:05:03");
+}
+
+TEST(probe_parsers, gpu_driver_capitalises_a_lower_case_first_letter_only) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"i915", "I915"}, {"amdgpu", "Amdgpu"}, {"8086", "8086"}, {"Nouveau", "Nouveau"}, {"", ""}};
+  for (const auto& [driver, shown] : cases) {
+    char text[16];
+    copy_text(text, driver);
+    capitalise_first(text);
+    EXPECT_STREQ(text, shown);
+  }
+}
+
+TEST(probe_parsers, package_counts_add_two_lines) {
+  const std::pair<const char*, std::int32_t> cases[] = {{"1843\n0\n", 1843},
+                                                        {"12\n3\n", 15},
+                                                        {"", 0},
+                                                        {"7\n", 7},
+                                                        {"\n4\n", 4},
+                                                        {"x\n4\n", 4},
+                                                        {"  5\n  6\n", 11},
+                                                        {"2147483647\n5\n", INT32_MAX}};
+  for (const auto& [output, count] : cases) EXPECT_EQ(sum_package_counts(output), count) << output;
+}
+
+TEST(probe_parsers, local_address_is_the_first_ipv4_but_127_0_0_1) {
+  struct interface {
+    const char* name;
+    int family;  // AF_UNSPEC: no address
+    const char* address;
+  };
+  auto first_address = [](std::vector<interface> interfaces) {
+    std::vector<sockaddr_in> v4(interfaces.size());
+    std::vector<sockaddr_in6> v6(interfaces.size());
+    std::vector<ifaddrs> list(interfaces.size());
+    for (std::size_t i = 0; i < interfaces.size(); ++i) {
+      list[i] = {};
+      list[i].ifa_name = const_cast<char*>(interfaces[i].name);
+      list[i].ifa_next = i + 1 < interfaces.size() ? &list[i + 1] : nullptr;
+      if (interfaces[i].family == AF_INET) {
+        v4[i].sin_family = AF_INET;
+        inet_pton(AF_INET, interfaces[i].address, &v4[i].sin_addr);
+        list[i].ifa_addr = reinterpret_cast<sockaddr*>(&v4[i]);
+      } else if (interfaces[i].family == AF_INET6) {
+        v6[i].sin6_family = AF_INET6;
+        inet_pton(AF_INET6, interfaces[i].address, &v6[i].sin6_addr);
+        list[i].ifa_addr = reinterpret_cast<sockaddr*>(&v6[i]);
+      }
+    }
+    char out[128];
+    fill_ip_local(list.empty() ? nullptr : list.data(), out);
+    return std::string(out);
+  };
+  EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.1"}, {"eth0", AF_INET, "10.0.0.5"}}),
+            "10.0.0.5 (eth0)");
+  EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.1"}}), "");
+  EXPECT_EQ(first_address({}), "");
+  EXPECT_EQ(first_address({{"eth0", AF_UNSPEC, nullptr},
+                           {"eth0", AF_INET6, "fe80::1"},
+                           {"br0", AF_INET, "192.168.122.1"},
+                           {"wlan0", AF_INET, "192.168.1.20"}}),
+            "192.168.122.1 (br0)");
+  EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.2"}}), "127.0.0.2 (lo)");
+}
+
+TEST(probe_parsers, network_names_lose_their_control_characters) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Maison", "Maison"},
+      {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+      {"a\033[31mb", "a[31mb"},
+      {"a\tb\x7f"
+       "c",
+       "abc"},
+      {"x\xc2\x9b"
+       "2Jy",
+       "x2Jy"},
+      {"x\xc2\x80\xc2\x9fy", "xy"},
+      {"x\xc2\xa0y", "x\xc2\xa0y"},  // a no-break space is printable
+      {"end\xc2", "end\xc2"},
+  };
+  for (const auto& [raw, clean] : cases) {
+    char out[128];
+    copy_without_controls(out, raw);
+    EXPECT_EQ(std::string_view(out), clean);
+  }
+  char small[4];
+  copy_without_controls(small, "\033abcdef");
+  EXPECT_STREQ(small, "abc");
+}
+
+TEST(probe_parsers, only_addresses_pass_as_public_addresses) {
+  for (const char* good : {"203.0.113.7", "2001:db8::1", "::1", "0.0.0.0"})
+    EXPECT_TRUE(is_ip_address(good)) << good;
+  for (const char* bad : {"", "203.0.113", "203.0.113.7 ", "203.0.113.7\r", "<html>", "1.2.3.256",
+                          "localhost", "2001:db8::1::1"})
+    EXPECT_FALSE(is_ip_address(bad)) << bad;
+  EXPECT_FALSE(is_ip_address(std::string(100, '1')));
+}
+
+}  // namespace
+}  // namespace tessaview
