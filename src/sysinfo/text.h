@@ -80,7 +80,7 @@ class text_builder {
   }
   text_builder& add_uint(std::uint64_t value) noexcept { return add_number(value); }
 
-  // One decimal, rounded as formatted output rounds ("%.1f").
+  // One decimal, rounded as "%.1f" rounds (from the exact binary value).
   text_builder& add_fixed1(double value) noexcept {
     char digits[400];  // the widest double in fixed notation has 309 integer digits
     const auto [end, ec] =

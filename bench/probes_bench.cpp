@@ -1,0 +1,36 @@
+// The collection's own work: every probe that reads files, the environment
+// or the kernel, without the shell commands whose cost is theirs.
+#include <benchmark/benchmark.h>
+
+#include "sysinfo/probes.h"
+
+namespace {
+
+using namespace tessaview;
+
+void BM_probes_without_commands(benchmark::State& state) {
+  static sys_info info;
+  for (auto _ : state) {
+    probe_user(info);
+    probe_host(info);
+    probe_os_release(info, "/");
+    probe_kernel(info);
+    probe_uptime_and_memory(info);
+    probe_session_env(info);
+    probe_cpu(info, "/");
+    probe_cores(info);
+    probe_cpu_freq(info, "/");
+    probe_host_model(info, "/");
+    probe_disk(info, "/");
+    probe_desktop_env(info);
+    probe_battery(info, "/");
+    probe_date_time(info);
+    probe_ip_local(info);
+    probe_dns(info, "/");
+    benchmark::DoNotOptimize(info);
+  }
+}
+
+BENCHMARK(BM_probes_without_commands)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
