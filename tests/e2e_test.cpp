@@ -21,22 +21,14 @@ using testing::run_result;
 using testing::temp_dir;
 using testing::write_file;
 
+using testing::kReset;
+
 constexpr std::string_view kNotice =
     "Fichier de configuration 'tessaview.conf' cr\xc3\xa9\xc3\xa9. "
     "Modifiez-le pour personnaliser l'affichage.\n\n";
-constexpr std::string_view kReset = "\033[0m";
 
-class e2e_test : public ::testing::Test {
+class e2e_test : public testing::program_test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(mkdir((stubs_ / "bin").c_str(), 0755), 0);
-    testing::link_shell_tools(stubs_ / "bin");
-  }
-
-  run_result run(const std::vector<std::string>& args = {}) {
-    return run_program(args, work_.path(), {"PATH=" + stubs_ / "bin", "HOME=" + work_.path()});
-  }
-
   int entries_in_work_dir() {
     int count = 0;
     DIR* dir = opendir(work_.path().c_str());
@@ -44,9 +36,6 @@ class e2e_test : public ::testing::Test {
     closedir(dir);
     return count;
   }
-
-  temp_dir work_;
-  temp_dir stubs_;
 };
 
 TEST_F(e2e_test, help_prints_the_help_text_alone) {
@@ -115,10 +104,6 @@ TEST_F(e2e_test, template_renders_exactly) {
 }
 
 TEST_F(e2e_test, command_and_environment_facts_reach_the_output) {
-  const auto stub = [&](const std::string& name, const std::string& body) {
-    write_file(stubs_ / ("bin/" + name), "#!/bin/sh\n" + body + "\n");
-    ASSERT_EQ(chmod((stubs_ / ("bin/" + name)).c_str(), 0755), 0);
-  };
   stub("findmnt", "echo btrfs");
   stub("gsettings",
        "case \"$3\" in gtk-theme) echo \"'Arc-Dark'\";; *) echo \"'Inter 10'\";; esac");
@@ -128,11 +113,10 @@ TEST_F(e2e_test, command_and_environment_facts_reach_the_output) {
              "{shell}|{display_server}|{locale}|{de}|{wm}|{term}\n"
              "{disk_fs}|{theme}|{font}|{wifi}|{ip_public}\n"
              "{if:wifi}on wifi{endif}\n");
-  const run_result result =
-      run_program({}, work_.path(),
-                  {"PATH=" + stubs_ / "bin", "HOME=" + work_.path(), "SHELL=/bin/zsh",
-                   "XDG_SESSION_TYPE=wayland", "LANG=fr_FR.UTF-8", "XDG_CURRENT_DESKTOP=KDE",
-                   "TERM=xterm-kitty"});
+  const run_result result = run_program(
+      {}, work_.path(),
+      {"PATH=" + bin_path(), "HOME=" + work_.path(), "SHELL=/bin/zsh", "XDG_SESSION_TYPE=wayland",
+       "LANG=fr_FR.UTF-8", "XDG_CURRENT_DESKTOP=KDE", "TERM=xterm-kitty"});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
@@ -170,7 +154,7 @@ TEST_F(e2e_test, empty_template_renders_nothing) {
 TEST_F(e2e_test, unwritable_directory_still_gets_the_notice) {
   // Nobody, root included, can create a file in /proc.
   const run_result result =
-      run_program({}, "/proc", {"PATH=" + stubs_ / "bin", "HOME=" + work_.path()});
+      run_program({}, "/proc", {"PATH=" + bin_path(), "HOME=" + work_.path()});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, std::string(kNotice) + std::string(kReset));
   EXPECT_EQ(result.err, "");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,18 @@ void link_shell_tools(const std::string& dir) {
 
 namespace {
 
+// The wrapper is found on the test's own PATH, not the program's.
+std::string find_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (name.find('/') != std::string::npos || !path) return name;
+  std::istringstream dirs(path);
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return name;
+}
+
 std::string drain(int fd) {
   std::string out;
   char chunk[65536];
@@ -174,10 +187,15 @@ run_result run_program(const std::vector<std::string>& args, const std::string& 
   const std::string out_path = capture / "out";
   const std::string err_path = capture / "err";
 
+  std::vector<std::string> arg_copies;
+  if (const char* wrapper = std::getenv("TESSAVIEW_TEST_WRAPPER")) {
+    std::istringstream words(wrapper);
+    for (std::string word; words >> word;) arg_copies.push_back(word);
+    if (!arg_copies.empty()) arg_copies[0] = find_on_path(arg_copies[0]);
+  }
+  arg_copies.push_back(TESSAVIEW_BINARY);
+  arg_copies.insert(arg_copies.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  std::string binary = TESSAVIEW_BINARY;
-  argv.push_back(binary.data());
-  std::vector<std::string> arg_copies(args);
   for (std::string& arg : arg_copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_copies(env);
@@ -201,8 +219,10 @@ run_result run_program(const std::vector<std::string>& args, const std::string& 
     return result;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.peak_rss_kib = usage.ru_maxrss;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   const int out_fd = open(out_path.c_str(), O_RDONLY);
   const int err_fd = open(err_path.c_str(), O_RDONLY);
@@ -211,6 +231,21 @@ run_result run_program(const std::vector<std::string>& args, const std::string& 
   close(out_fd);
   close(err_fd);
   return result;
+}
+
+void program_test::SetUp() {
+  ASSERT_EQ(mkdir(bin_path().c_str(), 0755), 0);
+  link_shell_tools(bin_path());
+}
+
+run_result program_test::run(const std::vector<std::string>& args) {
+  return run_program(args, work_.path(), {"PATH=" + bin_path(), "HOME=" + work_.path()});
+}
+
+void program_test::stub(const std::string& name, const std::string& body) {
+  const std::string path = bin_path() + "/" + name;
+  write_file(path, "#!/bin/sh\n" + body + "\n");
+  ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
 
 }  // namespace tessaview::testing

@@ -70,10 +70,29 @@ struct run_result {
   int exit_status = -1;  // -1 unless the program exited normally
   std::string out;
   std::string err;
+  long peak_rss_kib = 0;  // of the program (and its wrapper, if any)
 };
 
-// Runs the built program in `cwd` with exactly the environment `env`.
+// Runs the built program in `cwd` with exactly the environment `env`. When
+// TESSAVIEW_TEST_WRAPPER is set (say, to run under valgrind), its words are
+// put before the program.
 run_result run_program(const std::vector<std::string>& args, const std::string& cwd,
                        const std::vector<std::string>& env);
+
+inline constexpr std::string_view kReset = "\033[0m";
+
+// Runs the built program in a temporary directory, with a PATH that holds
+// the shell tools and whatever stubs a test writes, and HOME alone besides.
+class program_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  run_result run(const std::vector<std::string>& args = {});
+  // A stub program on PATH that runs `body` with /bin/sh.
+  void stub(const std::string& name, const std::string& body);
+  std::string bin_path() const { return stubs_ / "bin"; }
+
+  temp_dir work_;
+  temp_dir stubs_;
+};
 
 }  // namespace tessaview::testing

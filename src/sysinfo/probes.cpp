@@ -64,11 +64,30 @@ void copy_env(std::span<char> out, const char* name, std::string_view fallback) 
   copy_text(out, value ? std::string_view(value) : fallback);
 }
 
+// popen with the shell's standard error on /dev/null. The commands send
+// their tools' errors there themselves, but the shell has messages of its own
+// (a pipeline member killed by a signal, a tool not found) that must not reach
+// the terminal: the program writes nothing to standard error.
+std::FILE* open_command(const char* command) {
+  const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null > STDERR_FILENO) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  std::FILE* pipe = popen(command, "r");
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  return pipe;
+}
+
 // All that `command` prints, up to the room; the rest is dropped.
 void command_output(const char* command, std::span<char> out) {
   if (out.empty()) return;
   out[0] = '\0';
-  std::FILE* pipe = popen(command, "r");
+  std::FILE* pipe = open_command(command);
   if (!pipe) return;
   std::size_t length = 0;
   while (length + 1 < out.size()) {
@@ -129,7 +148,7 @@ std::string_view read_text_file(std::string_view root, std::string_view path,
 void command_first_line(const char* command, std::span<char> out) {
   if (out.empty()) return;
   out[0] = '\0';
-  std::FILE* pipe = popen(command, "r");
+  std::FILE* pipe = open_command(command);
   if (!pipe) return;
   const int room = static_cast<int>(std::min<std::size_t>(out.size(), INT_MAX));
   if (room > 1 && std::fgets(out.data(), room, pipe)) {

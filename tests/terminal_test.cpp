@@ -1,0 +1,173 @@
+// The program in a real terminal: tmux runs it with the default template and
+// a logo drawn with multi-byte characters, and the screen is read back as a
+// person would see it.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/default_template.h"
+#include "sysinfo/probes.h"
+#include "sysinfo/text.h"
+#include "test_support.h"
+
+namespace tessaview {
+namespace {
+
+using testing::temp_dir;
+using testing::write_file;
+
+std::string shell_output(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  pclose(pipe);
+  return out;
+}
+
+bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// Screen columns of a line of UTF-8 text: one per character, as for the
+// single-width characters this test draws with.
+std::vector<std::string> characters(const std::string& line) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80 && !out.empty()) {
+      out.back() += line[i];
+    } else {
+      out.emplace_back(1, line[i]);
+    }
+  }
+  return out;
+}
+
+std::string columns(const std::vector<std::string>& chars, std::size_t from, std::size_t count) {
+  std::string out;
+  for (std::size_t i = from; i < from + count && i < chars.size(); ++i) out += chars[i];
+  return out;
+}
+
+class terminal_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed; the terminal test needs it";
+    socket_ = tmp_ / "tmux.sock";
+  }
+
+  void TearDown() override {
+    if (!socket_.empty()) std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str());
+  }
+
+  std::string tmux(const std::string& arguments) {
+    return shell_output("tmux -S " + socket_ + " " + arguments + " 2>/dev/null");
+  }
+
+  temp_dir work_;
+  temp_dir tmp_;
+  std::string socket_;
+};
+
+TEST_F(terminal_test, default_output_lines_up_on_screen) {
+  const std::vector<std::string> logo = {"  \u2584\u2584\u2584  ",
+                                         " \u2588\u2593\u2592\u2591\u2588 ",
+                                         " \u2580\u2580\u2580\u2580\u2580", "caf\u00e9"};
+  sys_info info{};
+  probe_os_release(info, "/");
+  ASSERT_EQ(mkdir((work_ / "logos").c_str(), 0755), 0);
+  std::string logo_text;
+  for (const std::string& line : logo) logo_text += line + "\n";
+  write_file(work_ / ("logos/" + std::string(fixed_text(info.os_id)) + ".txt"), logo_text);
+  write_file(work_ / "tessaview.conf", kDefaultTemplate);
+
+  const std::string inner =
+      "cd " + work_.path() + " && " + TESSAVIEW_BINARY + "; echo AFTER; sleep 60";
+  ASSERT_EQ(std::system(("TERM=xterm-256color tmux -S " + socket_ +
+                         " -f /dev/null new-session -d -x 160 -y 50 '" + inner + "'")
+                            .c_str()),
+            0);
+  std::string plain;
+  for (int i = 0; i < 200 && plain.find("AFTER") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plain = tmux("capture-pane -p -t 0");
+  }
+  ASSERT_NE(plain.find("AFTER"), std::string::npos) << plain;
+  const std::string styled = tmux("capture-pane -p -e -t 0");
+
+  std::vector<std::vector<std::string>> screen;
+  std::istringstream lines(plain);
+  for (std::string line; std::getline(lines, line);) screen.push_back(characters(line));
+
+  // Labels start after two spaces, the logo (7 wide) and six spaces.
+  const std::size_t label_column = 15;
+  const std::size_t value_column = label_column + std::string("Public IP: ").size();
+  const passwd* user = getpwuid(getuid());
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  ASSERT_GE(screen.size(), 28u);
+  EXPECT_EQ(columns(screen[0], 0, 200),
+            std::string(label_column, ' ') + (user ? user->pw_name : "unknown") + "@" + host);
+  EXPECT_EQ(columns(screen[1], 0, 200), std::string(label_column, ' ') + std::string(29, '-'));
+
+  const char* labels[] = {"OS",    "Host",     "Kernel",   "Uptime",    "Packages", "Shell",
+                          "DE/WM", "Display",  "Terminal", "CPU",       "GPU",      "Memory",
+                          "Swap",  "Disk",     "Theme",    "Font",      "Locale",   "Battery",
+                          "Date",  "Local IP", "Wifi",     "Public IP", "DNS"};
+  int labels_seen = 0;
+  for (std::size_t row = 2; row < 25; ++row) {
+    const std::vector<std::string>& line = screen[row];
+    // The logo stands intact beside the facts, each line at column 2.
+    const std::size_t logo_row = row - 2;
+    if (logo_row < logo.size()) {
+      EXPECT_EQ(columns(line, 0, 2 + characters(logo[logo_row]).size()), "  " + logo[logo_row]);
+    } else {
+      EXPECT_EQ(columns(line, 0, label_column).find_first_not_of(' '), std::string::npos) << row;
+    }
+    const std::string rest = columns(line, label_column, 200);
+    if (rest.empty()) continue;  // a section the machine hides (no GPU, swap...)
+    bool known = false;
+    for (const char* label : labels) {
+      const std::string prefix = std::string(label) + ":";
+      if (!rest.starts_with(prefix)) continue;
+      known = true;
+      ++labels_seen;
+      const std::size_t value = rest.find_first_not_of(' ', prefix.size());
+      if (value != std::string::npos) {
+        EXPECT_EQ(label_column + value, value_column) << rest;
+      }
+    }
+    EXPECT_TRUE(known) << "row " << row << ": " << rest;
+  }
+  EXPECT_GE(labels_seen, 19);
+
+  const std::string block = "\u2588\u2588\u2588";
+  EXPECT_EQ(columns(screen[26], 0, 200),
+            std::string(label_column, ' ') + block + block + block + block);
+  EXPECT_NE(styled.find("\033[38;2;0;255;0m" + block + "\033[38;2;255;255;0m" + block +
+                        "\033[38;2;255;0;255m" + block + "\033[38;2;0;255;255m" + block),
+            std::string::npos)
+      << styled;
+  EXPECT_NE(styled.find("\033[38;2;255;255;0mOS"), std::string::npos);
+
+  // What comes after the program is drawn in the terminal's default style.
+  const std::string before_after = styled.substr(0, styled.find("AFTER"));
+  const std::size_t last_colour = before_after.rfind("\033[38;2;");
+  ASSERT_NE(last_colour, std::string::npos);
+  const std::size_t colour_reset = std::min(before_after.find("\033[39m", last_colour),
+                                            before_after.find("\033[0m", last_colour));
+  EXPECT_NE(colour_reset, std::string::npos) << "colour still on after the program";
+  const std::size_t last_bold = before_after.rfind("\033[1m");
+  ASSERT_NE(last_bold, std::string::npos);
+  EXPECT_NE(before_after.find("\033[0m", last_bold), std::string::npos) << "bold still on";
+}
+
+}  // namespace
+}  // namespace tessaview
