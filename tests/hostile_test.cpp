@@ -20,6 +20,7 @@ using testing::kReset;
 using testing::repeat;
 using testing::run_result;
 using testing::write_file;
+using namespace std::string_literals;
 
 class hostile_test : public testing::program_test {
  protected:
@@ -80,14 +81,15 @@ TEST_F(hostile_test, huge_templates_are_read_200_lines_deep_in_flat_memory) {
   const run_result small = run_template("line\n");
   expect_clean(small, "one line");
 
+  // Written in small pieces: the peak counts the forked test process before
+  // it runs the program, so the test itself must not grow by the template.
   {
-    std::string many;
-    many.reserve(5'000'000 * 5);
-    for (int i = 0; i < 5'000'000; ++i) many += "line\n";
-    write_file(work_ / "tessaview.conf", many);
+    std::FILE* file = std::fopen((work_ / "tessaview.conf").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    const std::string chunk = repeat("line\n", 1000);
+    for (int i = 0; i < 5000; ++i) std::fwrite(chunk.data(), 1, chunk.size(), file);
+    std::fclose(file);
   }
-  // The peak counts the forked test process before it runs the program, so
-  // the text is gone by then and both runs start from the same size.
   const run_result tall = run();
   expect_clean(tall, "5 million lines");
   EXPECT_EQ(tall.out, repeat("line\n", 200) + std::string(kReset));
@@ -99,12 +101,11 @@ TEST_F(hostile_test, huge_templates_are_read_200_lines_deep_in_flat_memory) {
 }
 
 TEST_F(hostile_test, nul_bytes_and_crlf_line_ends) {
-  write_file(logo_path(), std::string("a\0b\r\nxy\r\n", 9));
-  const run_result result =
-      run_template(std::string("ab\0cd\r\nef\r\n{logo}|\r\n{logo}|\n\0\n", 33));
+  write_file(logo_path(), "a\0b\r\nxy\r\n"s);
+  const run_result result = run_template("ab\0cd\r\nef\r\n{logo}|\r\n{logo}|\n\0\n"s);
   expect_clean(result, "NUL and CRLF");
   // A NUL ends its line; a carriage return is text and takes a column.
-  EXPECT_EQ(result.out, "ab\nef\r\na  |\r\nxy\r|\n\n\n" + std::string(kReset));
+  EXPECT_EQ(result.out, "ab\nef\r\na  |\r\nxy\r|\n\n" + std::string(kReset));
 }
 
 TEST_F(hostile_test, logo_of_a_million_lines_shows_its_first_100) {
