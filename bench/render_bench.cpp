@@ -9,35 +9,12 @@
 
 #include "app/default_template.h"
 #include "render/render.h"
+#include "sample_info.h"
 #include "sysinfo/text.h"
 
 namespace {
 
 using namespace tessaview;
-
-sys_info filled_info() {
-  sys_info info{};
-  collect_sys_info(info);
-  copy_text(info.user, "ada");
-  copy_text(info.host, "engine");
-  copy_text(info.os, "Debian GNU/Linux 12 (bookworm)");
-  copy_text(info.os_id, "debian");
-  copy_text(info.kernel, "6.1.0-18-amd64");
-  copy_text(info.arch, "x86_64");
-  copy_text(info.cpu, "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz");
-  copy_text(info.gpu, "I915");
-  copy_text(info.wifi, "Maison");
-  info.cores = 8;
-  info.cpu_max_freq = 4600;
-  info.ram_total_mb = 15731;
-  info.ram_used_mb = 4321;
-  info.swap_total_mb = 2047;
-  info.disk_total_mb = 467891;
-  info.disk_used_mb = 123456;
-  copy_text(info.battery, "85%");
-  copy_text(info.bat_status, "Discharging");
-  return info;
-}
 
 void write(const std::string& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "w");
@@ -82,7 +59,7 @@ struct bench_dir {
 
 void render_file(benchmark::State& state, const char* file) {
   static bench_dir dir;
-  const sys_info info = filled_info();
+  const sys_info info = testing::sample_info();
   for (auto _ : state) {
     render_template(file, info);
     std::fflush(dir.sink);

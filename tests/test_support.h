@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/render.h"
+#include "sample_info.h"
 #include "sysinfo/sys_info.h"
 
 namespace tessaview::testing {
@@ -31,10 +32,6 @@ class temp_dir {
 void write_file(const std::string& path, std::string_view content);
 std::string read_file(const std::string& path);
 std::string repeat(std::string_view text, int times);
-
-// A record with a value in every field, as a laptop with a GPU, swap and
-// Wi-Fi would have it.
-sys_info sample_info();
 
 // Renderer tests run in a temporary current directory (the logo store reads
 // "logos/" from there), from the program-start state, with the print pass
