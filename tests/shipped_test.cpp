@@ -1,0 +1,135 @@
+// The logos and example templates that the project installs: their sizes and
+// bytes, and that each renders whole with every logo.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/default_template.h"
+#include "render/render.h"
+#include "sysinfo/text.h"
+#include "test_support.h"
+
+namespace tessaview {
+namespace {
+
+using testing::read_file;
+using testing::render_test;
+
+const std::string kSourceDir = TESSAVIEW_SOURCE_DIR;
+
+// Every distribution with a shipped logo, by its os-release ID, and the
+// generic one that users copy for a distribution without one.
+constexpr std::string_view kLogoIds[] = {
+    "debian", "ubuntu", "arch", "fedora", "linuxmint", "opensuse-tumbleweed",
+    "alpine", "manjaro", "pop",  "generic",
+};
+
+constexpr std::string_view kExamples[] = {"minimal", "small_logo", "background"};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string logo_path(std::string_view id, bool small) {
+  return kSourceDir + "/logos/" + std::string(id) + (small ? "_small" : "") + ".txt";
+}
+
+TEST(shipped_logos, every_logo_and_its_small_variant_fit_their_sizes) {
+  for (std::string_view id : kLogoIds) {
+    for (bool small : {false, true}) {
+      SCOPED_TRACE(logo_path(id, small));
+      const std::string text = read_file(logo_path(id, small));
+      ASSERT_FALSE(text.empty());
+      EXPECT_EQ(text.back(), '\n');
+      const std::vector<std::string> lines = lines_of(text);
+      if (small) {
+        EXPECT_LE(lines.size(), 8u);
+      } else {
+        EXPECT_GE(lines.size(), 12u);
+        EXPECT_LE(lines.size(), 20u);
+      }
+      for (const std::string& line : lines) {
+        EXPECT_LE(display_width(line), 40) << line;
+        EXPECT_FALSE(!line.empty() && line.back() == ' ') << "trailing space: " << line;
+      }
+    }
+  }
+}
+
+TEST(shipped_logos, are_plain_printable_text) {
+  // The template colours a logo: an escape or a tab in one would break the
+  // width that the columns beside it are aligned on.
+  for (std::string_view id : kLogoIds) {
+    for (bool small : {false, true}) {
+      const std::string text = read_file(logo_path(id, small));
+      for (char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        EXPECT_TRUE(byte == '\n' || (value >= 0x20 && value < 0x7f))
+            << logo_path(id, small) << " holds byte " << int{value};
+      }
+    }
+  }
+}
+
+class shipped_templates : public render_test {
+ protected:
+  void SetUp() override {
+    render_test::SetUp();
+    ASSERT_EQ(symlink((kSourceDir + "/logos").c_str(), (dir_ / "logos").c_str()), 0);
+  }
+
+  std::string render_with_logo(std::string_view content, std::string_view id) {
+    reset_render_state();
+    logo_store_clear();
+    copy_text(info_.os_id, id);
+    return render(content, info_);
+  }
+};
+
+// Each line of the logo, in order, each on its own output line.
+void expect_whole_logo(const std::string& out, std::string_view id, bool small) {
+  const std::vector<std::string> logo = lines_of(read_file(logo_path(id, small)));
+  const std::vector<std::string> shown = lines_of(out);
+  std::size_t next = 0;
+  for (const std::string& line : shown) {
+    if (next < logo.size() && line.find(logo[next]) != std::string::npos) ++next;
+  }
+  EXPECT_EQ(next, logo.size()) << id << (small ? " small" : "") << ": shown up to line " << next
+                               << "\n"
+                               << out;
+}
+
+TEST_F(shipped_templates, examples_use_only_known_tags) {
+  for (std::string_view name : kExamples) {
+    const std::string path = kSourceDir + "/examples/" + std::string(name) + ".conf";
+    const std::string content = read_file(path);
+    ASSERT_FALSE(content.empty()) << path;
+    const std::string out = render_with_logo(content, "debian");
+    // An unknown tag is printed as written, braces and all.
+    EXPECT_EQ(out.find_first_of("{}"), std::string::npos) << path << "\n" << out;
+  }
+}
+
+TEST_F(shipped_templates, every_logo_shows_whole_in_the_default_template_and_examples) {
+  const std::string background = read_file(kSourceDir + "/examples/background.conf");
+  const std::string small_logo = read_file(kSourceDir + "/examples/small_logo.conf");
+  for (std::string_view id : kLogoIds) {
+    expect_whole_logo(render_with_logo(kDefaultTemplate, id), id, false);
+    expect_whole_logo(render_with_logo(background, id), id, false);
+    expect_whole_logo(render_with_logo(small_logo, id), id, true);
+  }
+}
+
+}  // namespace
+}  // namespace tessaview
