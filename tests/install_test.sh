@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the build tree under a staging DESTDIR and a chosen prefix, and
+# checks what lands there: the program runs, the man page is clean roff that
+# names the installed paths, and the logos and examples are all there.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=/opt/tessaview-test
+stage=$work/stage
+root=$stage$prefix
+
+fail() {
+  echo "install_test: $*" >&2
+  exit 1
+}
+
+DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
+
+[ -x "$root/bin/tessaview" ] || fail "bin/tessaview is missing"
+man_page=$root/share/man/man1/tessaview.1
+[ -f "$man_page" ] || fail "share/man/man1/tessaview.1 is missing"
+[ -f "$root/share/doc/tessaview/README.md" ] || fail "the README is missing"
+for logo in "$source"/logos/*.txt; do
+  cmp -s "$logo" "$root/share/tessaview/logos/${logo##*/}" || fail "logo ${logo##*/} differs"
+done
+for example in "$source"/examples/*.conf; do
+  cmp -s "$example" "$root/share/doc/tessaview/examples/${example##*/}" ||
+    fail "example ${example##*/} differs"
+done
+# Nothing of the staging directory may leak into what is installed.
+grep -q "$stage" -r "$root/share" && fail "the staging directory shows in installed files"
+grep -qF "$prefix/share/tessaview/logos" "$man_page" || fail "the man page does not name the logos"
+if grep -q '@[A-Z_]*@' "$man_page"; then fail "the man page holds an unreplaced variable"; fi
+if command -v groff >/dev/null; then
+  warnings=$(groff -man -ww -z "$man_page" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns: $warnings"
+else
+  echo "install_test: groff not installed, man page not checked with it"
+fi
+
+# The installed program, on a PATH without commands: no network, no error.
+mkdir "$work/run" "$work/empty-path"
+ln -s "$root/share/tessaview/logos" "$work/run/logos"
+(cd "$work/run" && env -i HOME="$work" PATH="$work/empty-path" "$root/bin/tessaview" \
+  >"$work/out" 2>"$work/err") || fail "the installed program exited non-zero"
+[ -s "$work/err" ] && fail "the installed program wrote to standard error"
+head -n 1 "$work/out" | grep -q "^Fichier de configuration 'tessaview.conf' " ||
+  fail "the installed program did not print the notice"
+[ -f "$work/run/tessaview.conf" ] || fail "the installed program wrote no template"
+echo "install_test: installed under DESTDIR and prefix, all present"
