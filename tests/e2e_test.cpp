@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,52 @@ TEST_F(e2e_test, unwritable_directory_still_gets_the_notice) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, std::string(kNotice) + std::string(kReset));
   EXPECT_EQ(result.err, "");
+}
+
+// The program always reads "/"; as root, a private mount namespace lets a
+// test lay fixture files over the system's own for that one run.
+TEST_F(e2e_test, file_facts_reach_the_output_from_the_system_paths) {
+  if (geteuid() != 0) GTEST_SKIP() << "binding fixtures over system files needs root";
+  const char* targets[] = {"/etc/os-release", "/proc/cpuinfo", "/etc/resolv.conf",
+                           "/sys/class/power_supply"};
+  for (const char* target : targets) {
+    if (access(target, F_OK) != 0) GTEST_SKIP() << target << " is missing on this machine";
+  }
+  const std::string mount_tool =
+      access("/usr/bin/mount", X_OK) == 0 ? "/usr/bin/mount" : "/bin/mount";
+  if (access("/usr/bin/unshare", X_OK) != 0 ||
+      std::system("/usr/bin/unshare --mount /bin/true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "unshare --mount does not work here";
+
+  temp_dir fixture;
+  // VERSION_ID comes first, as Debian and Ubuntu write it.
+  write_file(fixture / "os-release",
+             "VERSION_ID=\"24.04\"\nID=ubuntu\nPRETTY_NAME=\"Fixture OS 24.04\"\n");
+  write_file(fixture / "cpuinfo", "processor\t: 0\nmodel name\t: Fixture CPU @ 1.00GHz\n");
+  write_file(fixture / "resolv.conf", "# nameserver 9.9.9.9\nnameserver 192.0.2.53\n");
+  ASSERT_EQ(mkdir((fixture / "power_supply").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((fixture / "power_supply/BAT0").c_str(), 0755), 0);
+  write_file(fixture / "power_supply/BAT0/capacity", "42\n");
+  write_file(fixture / "power_supply/BAT0/status", "Charging\n");
+  ASSERT_EQ(mkdir((work_ / "logos").c_str(), 0755), 0);
+  write_file(work_ / "logos/ubuntu.txt", "U1\nU2\n");
+  write_file(work_ / "tessaview.conf",
+             "{logo}|{os}|{dns}\n"
+             "{logo}|{cpu}|{battery} {bat_status}{if:laptop} laptop{endif}\n");
+
+  std::string mounts;
+  const std::string sources[] = {"os-release", "cpuinfo", "resolv.conf", "power_supply"};
+  for (std::size_t i = 0; i < std::size(targets); ++i)
+    mounts += mount_tool + " --bind '" + (fixture / sources[i]) + "' " + targets[i] + " && ";
+  // The mounts go before the program is started, and vanish with it.
+  const run_result result =
+      run_program({}, work_.path(), {"PATH=" + bin_path(), "HOME=" + work_.path()},
+                  {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", mounts + "exec \"$@\"", "sh"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "U1|Fixture OS 24.04|192.0.2.53\n"
+            "U2|Fixture CPU @ 1.00GHz|42% Charging laptop\n\033[0m");
 }
 
 }  // namespace

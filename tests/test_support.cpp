@@ -139,18 +139,20 @@ std::string drain(int fd) {
 }  // namespace
 
 run_result run_program(const std::vector<std::string>& args, const std::string& cwd,
-                       const std::vector<std::string>& env) {
+                       const std::vector<std::string>& env,
+                       const std::vector<std::string>& launcher) {
   run_result result;
   // Both streams go to files, so a chatty child can never block on a pipe.
   temp_dir capture;
   const std::string out_path = capture / "out";
   const std::string err_path = capture / "err";
 
-  std::vector<std::string> arg_copies;
+  std::vector<std::string> arg_copies(launcher);
   if (const char* wrapper = std::getenv("TESSAVIEW_TEST_WRAPPER")) {
     std::istringstream words(wrapper);
+    const std::size_t first = arg_copies.size();
     for (std::string word; words >> word;) arg_copies.push_back(word);
-    if (!arg_copies.empty()) arg_copies[0] = find_on_path(arg_copies[0]);
+    if (arg_copies.size() > first) arg_copies[first] = find_on_path(arg_copies[first]);
   }
   arg_copies.push_back(TESSAVIEW_BINARY);
   arg_copies.insert(arg_copies.end(), args.begin(), args.end());

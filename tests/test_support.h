@@ -72,9 +72,10 @@ struct run_result {
 
 // Runs the built program in `cwd` with exactly the environment `env`. When
 // TESSAVIEW_TEST_WRAPPER is set (say, to run under valgrind), its words are
-// put before the program.
+// put before the program, and the words of `launcher` before those.
 run_result run_program(const std::vector<std::string>& args, const std::string& cwd,
-                       const std::vector<std::string>& env);
+                       const std::vector<std::string>& env,
+                       const std::vector<std::string>& launcher = {});
 
 inline constexpr std::string_view kReset = "\033[0m";
 
