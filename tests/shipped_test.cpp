@@ -17,6 +17,7 @@ namespace {
 
 using testing::read_file;
 using testing::render_test;
+using testing::split_lines;
 
 const std::string kSourceDir = TESSAVIEW_SOURCE_DIR;
 
@@ -29,18 +30,6 @@ constexpr std::string_view kLogoIds[] = {
 
 constexpr std::string_view kExamples[] = {"minimal", "small_logo", "background"};
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string logo_path(std::string_view id, bool small) {
   return kSourceDir + "/logos/" + std::string(id) + (small ? "_small" : "") + ".txt";
 }
@@ -52,7 +41,7 @@ TEST(shipped_logos, every_logo_and_its_small_variant_fit_their_sizes) {
       const std::string text = read_file(logo_path(id, small));
       ASSERT_FALSE(text.empty());
       EXPECT_EQ(text.back(), '\n');
-      const std::vector<std::string> lines = lines_of(text);
+      const std::vector<std::string> lines = split_lines(text);
       if (small) {
         EXPECT_LE(lines.size(), 8u);
       } else {
@@ -99,8 +88,8 @@ class shipped_templates : public render_test {
 
 // Each line of the logo, in order, each on its own output line.
 void expect_whole_logo(const std::string& out, std::string_view id, bool small) {
-  const std::vector<std::string> logo = lines_of(read_file(logo_path(id, small)));
-  const std::vector<std::string> shown = lines_of(out);
+  const std::vector<std::string> logo = split_lines(read_file(logo_path(id, small)));
+  const std::vector<std::string> shown = split_lines(out);
   std::size_t next = 0;
   for (const std::string& line : shown) {
     if (next < logo.size() && line.find(logo[next]) != std::string::npos) ++next;

@@ -32,6 +32,9 @@ class temp_dir {
 void write_file(const std::string& path, std::string_view content);
 std::string read_file(const std::string& path);
 std::string repeat(std::string_view text, int times);
+// The lines that end in a line feed, without it; a last unterminated piece
+// is left out.
+std::vector<std::string> split_lines(const std::string& text);
 
 // Renderer tests run in a temporary current directory (the logo store reads
 // "logos/" from there), from the program-start state, with the print pass

@@ -15,14 +15,7 @@ namespace {
 
 using testing::read_file;
 using testing::render_test;
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
+using testing::split_lines;
 
 // The visible text of a rendered line: escape sequences taken out.
 std::string visible(const std::string& line) {
