@@ -1,7 +1,7 @@
 #include "test_support.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,15 +23,50 @@ temp_dir::temp_dir() {
   path_ = pattern;
 }
 
+namespace {
+
+// Removes `name` under the directory `parent_fd` and, for a directory, all it
+// holds. Entries are looked at with lstat semantics, so a symbolic link is
+// unlinked itself and never followed: nothing outside the tree is touched.
+void remove_tree_at(int parent_fd, const char* name) {
+  struct stat st {};
+  if (fstatat(parent_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    unlinkat(parent_fd, name, 0);
+    return;
+  }
+  int fd = openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // A test may have made the directory unreadable; the mode is changed on
+    // the directory entry itself, never through a link.
+    fchmodat(parent_fd, name, 0700, AT_SYMLINK_NOFOLLOW);
+    fd = openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (fd >= 0) {
+    struct stat opened {};
+    // The entry must still be the directory that was looked at.
+    if (fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+      if ((opened.st_mode & 0700) != 0700) fchmod(fd, 0700);
+      if (DIR* dir = fdopendir(fd)) {
+        std::vector<std::string> names;
+        while (const dirent* entry = readdir(dir)) {
+          if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+        }
+        for (const std::string& child : names) remove_tree_at(dirfd(dir), child.c_str());
+        closedir(dir);
+        fd = -1;
+      }
+    }
+    if (fd >= 0) close(fd);
+  }
+  unlinkat(parent_fd, name, AT_REMOVEDIR);
+}
+
+}  // namespace
+
 temp_dir::~temp_dir() {
-  nftw(
-      path_.c_str(),
-      [](const char* file, const struct stat*, int, struct FTW*) {
-        // Let the walk continue into directories a test made unreadable.
-        chmod(file, 0700);
-        return remove(file);
-      },
-      16, FTW_DEPTH | FTW_PHYS);
+  if (!path_.empty()) remove_tree_at(AT_FDCWD, path_.c_str());
 }
 
 void write_file(const std::string& path, std::string_view content) {

@@ -1,0 +1,46 @@
+#include "test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessaview::testing {
+namespace {
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Tests run as root: a clean-up that followed links would change system
+// files that the temporary directories link to.
+TEST(temp_dir, clean_up_never_follows_a_link_out_of_the_directory) {
+  temp_dir outside;
+  write_file(outside / "file", "kept\n");
+  ASSERT_EQ(chmod((outside / "file").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((outside / "dir").c_str(), 0755), 0);
+  write_file(outside / "dir/inner", "kept too\n");
+  ASSERT_EQ(chmod((outside / "dir/inner").c_str(), 0600), 0);
+
+  std::string removed_path;
+  {
+    temp_dir doomed;
+    removed_path = doomed.path();
+    ASSERT_EQ(symlink((outside / "file").c_str(), (doomed / "file_link").c_str()), 0);
+    ASSERT_EQ(symlink((outside / "dir").c_str(), (doomed / "dir_link").c_str()), 0);
+    ASSERT_EQ(mkdir((doomed / "locked").c_str(), 0755), 0);
+    write_file(doomed / "locked/file", "x");
+    ASSERT_EQ(symlink((outside / "file").c_str(), (doomed / "locked/link").c_str()), 0);
+    ASSERT_EQ(chmod((doomed / "locked").c_str(), 0), 0);
+  }
+
+  EXPECT_NE(access(removed_path.c_str(), F_OK), 0);
+  EXPECT_EQ(mode_of(outside / "file"), 0644u);
+  EXPECT_EQ(mode_of(outside / "dir"), 0755u);
+  EXPECT_EQ(mode_of(outside / "dir/inner"), 0600u);
+  EXPECT_EQ(read_file(outside / "file"), "kept\n");
+  EXPECT_EQ(read_file(outside / "dir/inner"), "kept too\n");
+}
+
+}  // namespace
+}  // namespace tessaview::testing
