@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (capacity > 0 && std::strlen(out.get()) >= capacity) __builtin_trap();
 
   std::unique_ptr<char[]> clean(new char[capacity == 0 ? 1 : capacity]);
-  copy_without_controls({clean.get(), capacity}, text);
+  copy_text({clean.get(), capacity}, text);
+  strip_controls({clean.get(), capacity});
   if (capacity > 0) {
     for (const char* byte = clean.get(); *byte; ++byte) {
       if (static_cast<unsigned char>(*byte) < 0x20 || *byte == 0x7F) __builtin_trap();

@@ -1,6 +1,14 @@
 #include "app/default_template.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <span>
+
+#include "sysinfo/text.h"
 
 namespace tessaview {
 
@@ -45,12 +53,60 @@ const std::string_view kDefaultTemplate =
     "{align:L}{fg:0,255,0}\u2588\u2588\u2588{fg:255,255,0}\u2588\u2588\u2588"
     "{fg:255,0,255}\u2588\u2588\u2588{fg:0,255,255}\u2588\u2588\u2588{reset}\n";
 
-void write_default_template(const char* path) {
-  std::FILE* file = std::fopen(path, "w");
-  if (!file) return;
-  // A short write (a full disk) leaves a shorter file, without a word.
-  std::fwrite(kDefaultTemplate.data(), 1, kDefaultTemplate.size(), file);
-  std::fclose(file);
+namespace {
+
+// Writes all of `text` to `fd`, going on after short writes and signals.
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A name beside `path` for the file that is written before it is linked
+// into place: hidden, and unlikely to be taken already.
+void temporary_name(std::string_view path, unsigned attempt, std::span<char> out) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::size_t slash = path.rfind('/');
+  const std::string_view dir = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
+  const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  text_builder(out)
+      .add(dir)
+      .add('.')
+      .add(base)
+      .add('.')
+      .add_int(getpid())
+      .add('.')
+      .add_int(now.tv_nsec)
+      .add('.')
+      .add_uint(attempt);
+}
+
+}  // namespace
+
+// The template is written whole to a new file of its own, then linked to
+// `path`: link never follows a symbolic link and fails on any entry of that
+// name, so nothing that exists is replaced or written through, and a short
+// write leaves no template behind.
+bool write_default_template(const char* path) {
+  char temporary[4096 + 64];
+  if (std::strlen(path) > 4096) return false;
+  int fd = -1;
+  for (unsigned attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temporary_name(path, attempt, temporary);
+    fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  const bool written = write_all(fd, kDefaultTemplate);
+  const bool closed = close(fd) == 0;
+  const bool linked = written && closed && link(temporary, path) == 0;
+  unlink(temporary);
+  return linked;
 }
 
 }  // namespace tessaview

@@ -7,8 +7,10 @@ namespace tessaview {
 // The template written on a run that finds none: 27 lines, 2,288 bytes.
 extern const std::string_view kDefaultTemplate;
 
-// Creates or empties the file at `path` and writes the default template.
-// A file that cannot be created is left alone without a word.
-void write_default_template(const char* path);
+// Creates the file at `path` holding the default template, with mode 0666
+// less the umask. True only when the whole template is there; false, leaving
+// nothing behind, when any entry of that name exists (a dangling symbolic
+// link included) or the file cannot be written whole.
+bool write_default_template(const char* path);
 
 }  // namespace tessaview

@@ -3,7 +3,9 @@
 // directory lays it out.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "app/default_template.h"
@@ -21,27 +23,42 @@ bool asks_for_help(int argc, char** argv) {
   return first == "help" || first == "--help" || first == "-h";
 }
 
+// Output that could not be written is a failure, not a summary shown: one
+// line on standard error, and status 1.
+int finish_output() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  // The failed write set errno; a flag left from earlier may not have.
+  const int error = errno != 0 ? errno : EIO;
+  std::fputs("tessaview: write error: ", stderr);
+  std::fputs(std::strerror(error), stderr);
+  std::fputs("\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (asks_for_help(argc, argv)) {
     tessaview::print_usage();
-    return 0;
+    return finish_output();
   }
 
   static tessaview::sys_info info;
   tessaview::collect_sys_info(info);
 
   // Only existence counts: an entry that cannot be read is still the user's.
-  if (access(kTemplatePath, F_OK) != 0) {
-    tessaview::write_default_template(kTemplatePath);
+  if (access(kTemplatePath, F_OK) == 0) {
+    tessaview::render_template(kTemplatePath, info);
+  } else if (tessaview::write_default_template(kTemplatePath)) {
     std::fputs(
         "Fichier de configuration 'tessaview.conf' créé. "
         "Modifiez-le pour personnaliser l'affichage.\n\n",
         stdout);
+    tessaview::render_template(kTemplatePath, info);
+  } else {
+    // A directory that takes no new file still shows the summary.
+    tessaview::render_template_text(tessaview::kDefaultTemplate, info);
   }
-
-  tessaview::render_template(kTemplatePath, info);
   std::fputs("\033[0m", stdout);
-  return 0;
+  return finish_output();
 }

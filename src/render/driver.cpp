@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
+#include "render/regular_file.h"
 #include "render/render.h"
 #include "sysinfo/text.h"
 
@@ -52,16 +54,44 @@ void emit_sequence(std::string_view sequence) {
   fwrite_unlocked(sequence.data(), 1, sequence.size(), output());
 }
 
-void render_template(const char* path, const sys_info& info) {
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) return;
+int load_template(const char* path) {
+  std::FILE* file = open_regular_file(path);
+  if (!file) return kNoTemplate;
   // fgets takes at most 1023 bytes up to and including a newline, so a longer
   // physical line arrives in pieces, each counting as a template line.
   int count = 0;
   while (count < kMaxTemplateLines && std::fgets(template_lines[count], kTemplateLineSize, file))
     ++count;
   std::fclose(file);
+  return count;
+}
 
+// The same pieces as a file holding `text` gives.
+int load_template_text(std::string_view text) {
+  int count = 0;
+  while (count < kMaxTemplateLines && !text.empty()) {
+    std::size_t length = std::min<std::size_t>(text.size(), kTemplateLineSize - 1);
+    const std::size_t newline = text.substr(0, length).find('\n');
+    if (newline != std::string_view::npos) length = newline + 1;
+    std::copy_n(text.data(), length, template_lines[count]);
+    template_lines[count][length] = '\0';
+    text.remove_prefix(length);
+    ++count;
+  }
+  return count;
+}
+
+void render_template(const char* path, const sys_info& info) {
+  render_loaded_template(load_template(path), info);
+}
+
+void render_template_text(std::string_view text, const sys_info& info) {
+  render_loaded_template(load_template_text(text), info);
+}
+
+void render_loaded_template(int count, const sys_info& info) {
+  if (count == kNoTemplate) return;
+  count = std::clamp(count, 0, kMaxTemplateLines);
   if (count == 0) {
     g_render.align_count = 0;
     start_pass(MODE_PRINT);

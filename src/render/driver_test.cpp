@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "render/render.h"
 #include "test_support.h"
@@ -12,6 +13,7 @@ namespace {
 
 using testing::render_test;
 using testing::repeat;
+using namespace std::string_literals;
 
 TEST(display_width, counts_every_byte_but_utf8_continuation_bytes) {
   EXPECT_EQ(display_width(""), 0);
@@ -74,6 +76,37 @@ TEST_F(render_test, directory_as_template_renders_nothing) {
   ASSERT_EQ(mkdir("tessaview.conf", 0755), 0);
   render_template("tessaview.conf", info_);
   EXPECT_EQ(take_output(), "");
+}
+
+// A FIFO would block a plain open forever; a link to a file is the file.
+TEST_F(render_test, only_a_regular_file_is_read_as_the_template) {
+  ASSERT_EQ(mkfifo("tessaview.conf", 0644), 0);
+  EXPECT_EQ(load_template("tessaview.conf"), kNoTemplate);
+  ASSERT_EQ(symlink("/dev/null", "device.conf"), 0);
+  EXPECT_EQ(load_template("device.conf"), kNoTemplate);
+  testing::write_file(dir_ / "real.conf", "real\n");
+  ASSERT_EQ(symlink("real.conf", "link.conf"), 0);
+  render_template("link.conf", info_);
+  EXPECT_EQ(take_output(), "real\n");
+}
+
+// The built-in template is shown from memory when it cannot be written; it
+// must read exactly as the same text read from a file.
+TEST_F(render_test, template_text_loads_as_the_same_file_would) {
+  const std::string cases[] = {
+      "",
+      "one\ntwo",
+      "a\0b\nc\r\n\n\n"s,
+      std::string(1022, 'a') + "\n" + std::string(1023, 'b') + "\n" + std::string(2500, 'c'),
+      testing::repeat("line\n", 250),
+  };
+  for (const std::string& text : cases) {
+    testing::write_file(dir_ / "case.conf", text);
+    const int from_file = load_template("case.conf");
+    std::vector<std::string> file_lines(template_lines, template_lines + from_file);
+    ASSERT_EQ(load_template_text(text), from_file) << text.size();
+    EXPECT_EQ(std::vector<std::string>(template_lines, template_lines + from_file), file_lines);
+  }
 }
 
 TEST_F(render_test, only_the_first_200_lines_are_rendered) {

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "render/regular_file.h"
 #include "render/render.h"
 #include "sysinfo/text.h"
 
@@ -13,10 +15,18 @@ namespace {
 logo_table normal_logos;
 logo_table small_logos;
 
+// The name comes from the system's os-release: it may name a file in logos/
+// and nothing else, so no separator and no "." or ".." of its own.
+bool is_logo_file_name(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return std::all_of(name.begin(), name.end(), is_portable_name_byte);
+}
+
 void load_logo(logo_entry& entry, std::string_view name, int small) {
+  if (!is_logo_file_name(name)) return;
   char path[256];
   text_builder(path).add("logos/").add(name).add(small ? "_small" : "").add(".txt");
-  std::FILE* file = std::fopen(path, "r");
+  std::FILE* file = open_regular_file(path);
   if (!file) return;
   // One read takes at most 511 bytes, so a longer physical line becomes
   // several logo lines; a NUL byte ends the line it stands in.

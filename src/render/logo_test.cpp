@@ -113,6 +113,27 @@ TEST_F(logo_test, empty_name_is_an_ordinary_name) {
   EXPECT_EQ(line("", 1, 0), "small");
 }
 
+// The name is the system's os-release ID: it names a file in logos/ or none.
+TEST_F(logo_test, only_plain_names_name_a_logo_file) {
+  write_logo("Fedora-39.1_x", "ok\n");
+  testing::write_file(dir_ / "secret.txt", "outside\n");
+  ASSERT_EQ(mkdir("logos/sub", 0755), 0);
+  testing::write_file(dir_ / "logos/sub/x.txt", "nested\n");
+  testing::write_file(dir_ / "logos/...txt", "dots\n");
+  EXPECT_EQ(logo_line_count("Fedora-39.1_x", 0), 1);
+  for (const char* name : {"../secret", "sub/x", "..", ".", "a b", "x\033"})
+    EXPECT_EQ(logo_line_count(name, 0), 0) << name;
+}
+
+TEST_F(logo_test, only_a_regular_file_is_read_as_a_logo) {
+  ASSERT_EQ(mkdir("logos", 0755), 0);
+  ASSERT_EQ(mkfifo("logos/debian.txt", 0644), 0);
+  EXPECT_EQ(logo_line_count("debian", 0), 0);
+  testing::write_file(dir_ / "art.txt", "art\n");
+  ASSERT_EQ(symlink("../art.txt", "logos/debian_small.txt"), 0);
+  EXPECT_EQ(logo_line_count("debian", 1), 1);
+}
+
 TEST_F(logo_test, directory_in_place_of_the_file_gives_no_lines) {
   ASSERT_EQ(mkdir("logos", 0755), 0);
   ASSERT_EQ(mkdir("logos/debian.txt", 0755), 0);

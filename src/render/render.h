@@ -48,8 +48,21 @@ void set_render_output(std::FILE* out);
 void reset_render_state();
 
 // Reads up to 200 lines of the template at `path` and renders them twice:
-// a measure pass that records anchor widths, then a print pass.
+// a measure pass that records anchor widths, then a print pass. Only a
+// regular file is read; anything else renders nothing.
 void render_template(const char* path, const sys_info& info);
+// The same for a template held in memory, read as a file holding `text`.
+void render_template_text(std::string_view text, const sys_info& info);
+
+// Reading is apart from rendering: each load fills template_lines (lines of
+// at most 1023 bytes, a newline included, up to 200 of them) and returns how
+// many it holds; kNoTemplate for a file that is missing or not a regular
+// file, which renders nothing and leaves the state as it was.
+inline constexpr int kNoTemplate = -1;
+int load_template(const char* path);
+int load_template_text(std::string_view text);
+// Renders the first `count` loaded lines, both passes.
+void render_loaded_template(int count, const sys_info& info);
 
 // Which logo tags a line holds anywhere, as a plain text search that also
 // finds them inside other tags or hidden sections.

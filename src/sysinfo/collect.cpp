@@ -6,6 +6,7 @@ namespace tessaview {
 // One pass, in a fixed order: each probe, and each command it runs, ends
 // before the next begins, and the network is asked last.
 void collect_sys_info(sys_info& info, std::string_view root) {
+  use_safe_command_path();
   probe_user(info);
   probe_host(info);
   probe_os_release(info, root);
@@ -28,6 +29,10 @@ void collect_sys_info(sys_info& info, std::string_view root) {
   probe_dns(info, root);
   probe_wifi(info);
   probe_ip_public(info);
+  // Every text comes from outside the user's hands (a DHCP server names the
+  // host, a hypervisor the CPU and the product): none may reach the terminal
+  // as a control sequence.
+  strip_controls(info);
 }
 
 void collect_sys_info(sys_info& info) { collect_sys_info(info, "/"); }

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -38,12 +40,8 @@ bool join_root(std::string_view root, std::string_view path, std::span<char> out
 // A root that stands in a shell command must not change what the command
 // does: only plain path bytes are allowed there.
 bool is_plain_path(std::string_view path) {
-  for (char ch : path) {
-    const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
-                       (ch >= '0' && ch <= '9') || ch == '/' || ch == '.' || ch == '_' || ch == '-';
-    if (!plain) return false;
-  }
-  return true;
+  return std::all_of(path.begin(), path.end(),
+                     [](char ch) { return ch == '/' || is_portable_name_byte(ch); });
 }
 
 // The command with the root put before the absolute path it names; false
@@ -130,6 +128,35 @@ std::string_view first_line(std::string_view text) {
 }
 
 }  // namespace
+
+void safe_command_path(std::string_view path, std::span<char> out) {
+  text_builder kept(out);
+  while (true) {
+    const std::size_t colon = path.find(':');
+    const std::string_view entry = path.substr(0, colon);
+    // Only a whole entry is kept: a cut one could name another directory.
+    if (entry.starts_with('/') && kept.size() + entry.size() + 2 <= out.size()) {
+      if (kept.size() > 0) kept.add(':');
+      kept.add(entry);
+    }
+    if (colon == std::string_view::npos) break;
+    path.remove_prefix(colon + 1);
+  }
+  if (kept.size() == 0) kept.add(kDefaultCommandPath);
+}
+
+void use_safe_command_path() {
+  // putenv keeps this storage as the variable itself, so it must outlive
+  // every command.
+  static char variable[8192];
+  const char* path = std::getenv("PATH");
+  if (path == variable + 5) return;  // set here before, and safe
+  text_builder(variable).add("PATH=");
+  safe_command_path(path ? std::string_view(path) : std::string_view(),
+                    std::span<char>(variable).subspan(5));
+  if (path && std::string_view(path) == std::string_view(variable + 5)) return;
+  putenv(variable);
+}
 
 std::string_view read_text_file(std::string_view root, std::string_view path,
                                 std::span<char, 4096> scratch) {
@@ -236,20 +263,68 @@ void fill_ip_local(const ifaddrs* list, std::span<char> out) {
   }
 }
 
-void copy_without_controls(std::span<char> out, std::string_view text) {
-  text_builder clean(out);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) continue;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        ++i;
-        continue;
-      }
-    }
-    clean.add(text[i]);
+namespace {
+
+auto byte_value(char ch) { return static_cast<unsigned char>(ch); }
+
+// The length of the well-formed UTF-8 sequence that starts `text`, or 0
+// when none does (a stray continuation byte, an overlong form, a surrogate,
+// a sequence cut short).
+std::size_t utf8_sequence_length(std::string_view text) {
+  const auto lead = byte_value(text[0]);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char second_low = 0x80;
+  unsigned char second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) second_low = 0xA0;
+    if (lead == 0xED) second_high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) second_low = 0x90;
+    if (lead == 0xF4) second_high = 0x8F;
+  } else {
+    return 0;
   }
+  if (text.size() < length) return 0;
+  if (byte_value(text[1]) < second_low || byte_value(text[1]) > second_high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte_value(text[i]) < 0x80 || byte_value(text[i]) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+void strip_controls(std::span<char> text) {
+  const std::string_view in = fixed_text(text);
+  // Bytes are only ever moved toward the start, so one buffer serves.
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < in.size();) {
+    const auto lead = byte_value(in[i]);
+    const std::size_t length = utf8_sequence_length(in.substr(i));
+    bool keep = false;
+    if (length == 0) {
+      keep = lead > 0x9F;  // a lone 8-bit C1 control (CSI is 0x9B) goes
+    } else if (length == 1) {
+      keep = lead >= 0x20 && lead != 0x7F;
+    } else {
+      keep = !(lead == 0xC2 && byte_value(in[i + 1]) <= 0x9F);  // U+0080 to U+009F
+    }
+    const std::size_t taken = length == 0 ? 1 : length;
+    if (keep) {
+      for (std::size_t k = 0; k < taken; ++k) text[out++] = in[i + k];
+    }
+    i += taken;
+  }
+  if (out < text.size()) text[out] = '\0';
+}
+
+void strip_controls(sys_info& info) {
+  for (std::span<char> field : text_fields(info)) strip_controls(field);
 }
 
 bool is_ip_address(std::string_view text) {
@@ -363,6 +438,16 @@ void probe_theme_and_font(sys_info& info) {
       "gsettings get org.gnome.desktop.interface font-name 2>/dev/null | tr -d \"'\"", info.font);
 }
 
+// Some file systems (ext2 without the filetype feature, older XFS, some
+// network ones) report no entry types: the entry itself is asked then.
+bool is_package_entry(int dir_fd, const dirent& entry) {
+  if (entry.d_name[0] == '.') return false;
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_UNKNOWN) return false;
+  struct stat st {};
+  return fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
 // A pacman database, when there is one, is the whole answer: one directory
 // per package. Otherwise dpkg's and rpm's counts are added.
 void probe_packages(sys_info& info, std::string_view root) {
@@ -371,7 +456,7 @@ void probe_packages(sys_info& info, std::string_view root) {
   DIR* pacman = join_root(root, "/var/lib/pacman/local", path) ? opendir(path) : nullptr;
   if (pacman) {
     while (const dirent* entry = readdir(pacman)) {
-      if (entry->d_type == DT_DIR && entry->d_name[0] != '.' && count < INT32_MAX) ++count;
+      if (count < INT32_MAX && is_package_entry(dirfd(pacman), *entry)) ++count;
     }
     closedir(pacman);
   } else {
@@ -435,13 +520,7 @@ void probe_dns(sys_info& info, std::string_view root) {
   extract_value(read_text_file(root, "/etc/resolv.conf", scratch), "nameserver", info.dns);
 }
 
-// The network name is chosen by whoever runs the access point: it must not
-// bring control sequences to the terminal.
-void probe_wifi(sys_info& info) {
-  char line[sizeof info.wifi];
-  command_first_line("iwgetid -r 2>/dev/null", line);
-  copy_without_controls(info.wifi, line);
-}
+void probe_wifi(sys_info& info) { command_first_line("iwgetid -r 2>/dev/null", info.wifi); }
 
 // Anything but an address (a captive portal's page, a hostile answer)
 // leaves the field empty.

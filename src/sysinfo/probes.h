@@ -15,6 +15,8 @@
 
 #include "sysinfo/sys_info.h"
 
+struct dirent;
+
 namespace tessaview {
 
 // Every file the probes read is this directory joined with its absolute
@@ -22,6 +24,19 @@ namespace tessaview {
 void collect_sys_info(sys_info& info, std::string_view root);
 
 // Reading.
+
+// The commands' search path: `path` without its empty, "." and other
+// relative entries, so that no command is ever taken from the current
+// directory; kDefaultCommandPath when nothing is left.
+inline constexpr std::string_view kDefaultCommandPath = "/usr/local/bin:/usr/bin:/bin";
+void safe_command_path(std::string_view path, std::span<char> out);
+// Sets PATH to its safe form for the commands this process runs.
+void use_safe_command_path();
+
+// Whether an entry of a pacman database directory is a package (a directory
+// not starting with a dot); entries of unknown type are looked up in
+// `dir_fd`, without following a link.
+bool is_package_entry(int dir_fd, const ::dirent& entry);
 
 // Up to 4095 bytes of the file at root + path, in one read, as text cut at
 // its first NUL; empty when the file cannot be read.
@@ -43,9 +58,13 @@ void fill_date_time(const std::tm& local, sys_info& info);
 void capitalise_first(std::span<char> text);  // a-z only
 std::int32_t sum_package_counts(std::string_view output);
 void fill_ip_local(const ifaddrs* list, std::span<char> out);
-// Copies `text` without C0 and C1 control characters (bytes below 0x20,
-// 0x7F, and C2 80 to C2 9F).
-void copy_without_controls(std::span<char> out, std::string_view text);
+// Removes, in place, what a terminal could take for a control: bytes below
+// 0x20 and 0x7F, U+0080 to U+009F written in UTF-8 (C2 80 to C2 9F), and any
+// byte 0x80 to 0x9F that is not part of a well-formed UTF-8 sequence (an
+// 8-bit CSI). Every other byte stays, ill-formed UTF-8 above 0x9F included.
+void strip_controls(std::span<char> text);
+// The same over every text field of the record.
+void strip_controls(sys_info& info);
 bool is_ip_address(std::string_view text);
 
 // Probes, in the order the collection runs them.

@@ -1,6 +1,8 @@
 #include "sysinfo/probes.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -272,12 +274,9 @@ TEST_F(probe_test, command_facts_come_from_their_commands) {
             "curl -s --max-time 2 https://api.ipify.org\n");
 }
 
-TEST_F(probe_test, hostile_network_answers_are_cleaned_or_dropped) {
-  stub("iwgetid", "printf 'Caf\\303\\251\\033[2J\\302\\233\\177Net\\a\\n'");
+TEST_F(probe_test, hostile_network_answers_are_dropped) {
   stub("curl", "printf '<html><body>Sign in</body></html>\\n'");
-  probe_wifi(info_);
   probe_ip_public(info_);
-  EXPECT_EQ(text_of(info_.wifi), "Caf\xc3\xa9[2JNet");
   EXPECT_EQ(text_of(info_.ip_public), "");
 
   stub("curl", "printf '2001:db8::1\\n'");
@@ -347,6 +346,68 @@ TEST_F(probe_test, collection_runs_the_commands_in_order_with_the_network_last) 
   // Every text field ends up terminated, whatever the storage held before.
   EXPECT_LT(std::strlen(info_.host), sizeof info_.host);
   EXPECT_EQ(text_of(info_.packages), "0");
+}
+
+// A DHCP server names the host and writes resolv.conf, a hypervisor names
+// the CPU and the product: whatever they send, no control reaches a field.
+TEST_F(probe_test, collection_strips_controls_from_every_system_text) {
+  const std::string osc52 = "\033]52;c;ZXZpbA==\a";
+  put("/proc/cpuinfo", "model name\t: CPU" + osc52 + " 9000\n");
+  put("/sys/class/dmi/id/product_name", "Box\033[2J\n");
+  put("/etc/resolv.conf", "nameserver 192.0.2.1\033]0;title\a\n");
+  put("/etc/os-release",
+      "PRETTY_NAME=\"OS\x9b"
+      "2J\"\nID=fixture\n");
+  put("/sys/class/power_supply/BAT0/capacity", "5\x07\n");
+  put("/sys/class/power_supply/BAT0/status",
+      "Full\xc2\x9b"
+      "1m\n");
+  set_env("TERM", ("xterm" + osc52).c_str());
+  stub("iwgetid", "printf 'Caf\\303\\251\\233\\033[2J\\302\\233\\177Net\\a\\n'");
+  stub("findmnt", "printf 'ext4\\033[8m\\n'");
+  collect_sys_info(info_, root_.path());
+
+  EXPECT_EQ(text_of(info_.cpu), "CPU]52;c;ZXZpbA== 9000");
+  EXPECT_EQ(text_of(info_.host_model), "Box[2J");
+  EXPECT_EQ(text_of(info_.dns), "192.0.2.1]0;title");
+  EXPECT_EQ(text_of(info_.os), "OS2J");
+  EXPECT_EQ(text_of(info_.battery), "5%");
+  EXPECT_EQ(text_of(info_.bat_status), "Full1m");
+  EXPECT_EQ(text_of(info_.term), "xterm]52;c;ZXZpbA==");
+  EXPECT_EQ(text_of(info_.wifi), "Caf\xc3\xa9[2JNet");
+  EXPECT_EQ(text_of(info_.disk_fs), "ext4[8m");
+  for (std::span<char> field : text_fields(info_)) {
+    for (char byte : fixed_text(field)) {
+      const auto value = static_cast<unsigned char>(byte);
+      EXPECT_TRUE(value >= 0x20 && value != 0x7F && value != 0x9B) << fixed_text(field);
+    }
+  }
+}
+
+// Some file systems report no entry types; the entries are asked then.
+TEST_F(probe_test, package_entries_of_unknown_type_are_looked_up) {
+  put("/db/bash-5.2/desc", "x\n");
+  put("/db/.hidden/desc", "x\n");
+  put("/db/ALPM_DB_VERSION", "9\n");
+  ASSERT_EQ(symlink((root_.path() + "/db/bash-5.2").c_str(), (root_.path() + "/db/link").c_str()),
+            0);
+  const int dir_fd = open((root_.path() + "/db").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir_fd, 0);
+  const std::pair<const char*, bool> cases[] = {
+      {"bash-5.2", true}, {".hidden", false}, {"ALPM_DB_VERSION", false},
+      {"link", false},    {"missing", false},
+  };
+  for (const auto& [name, counted] : cases) {
+    dirent entry{};
+    entry.d_type = DT_UNKNOWN;
+    copy_text(entry.d_name, name);
+    EXPECT_EQ(is_package_entry(dir_fd, entry), counted) << name;
+  }
+  dirent typed{};
+  typed.d_type = DT_DIR;
+  copy_text(typed.d_name, "ALPM_DB_VERSION");  // a type given is trusted
+  EXPECT_TRUE(is_package_entry(dir_fd, typed));
+  close(dir_fd);
 }
 
 TEST_F(probe_test, environment_facts_and_their_fallbacks) {
@@ -530,29 +591,57 @@ TEST(probe_parsers, local_address_is_the_first_ipv4_but_127_0_0_1) {
   EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.2"}}), "127.0.0.2 (lo)");
 }
 
-TEST(probe_parsers, network_names_lose_their_control_characters) {
+TEST(probe_parsers, system_texts_lose_every_terminal_control) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"Maison", "Maison"},
       {"Caf\xc3\xa9", "Caf\xc3\xa9"},
       {"a\033[31mb", "a[31mb"},
       {"a\tb\x7f"
-       "c",
+       "c\n",
        "abc"},
+      {"\033]52;c;ZXZpbA==\a", "]52;c;ZXZpbA=="},  // a clipboard write
       {"x\xc2\x9b"
        "2Jy",
-       "x2Jy"},
-      {"x\xc2\x80\xc2\x9fy", "xy"},
+       "x2Jy"},  // CSI as U+009B
+      {"x\x9b"
+       "2Jy",
+       "x2Jy"},  // CSI as a raw 8-bit byte
+      {"x\xc2\x80\xc2\x9fy\x85", "xy"},
       {"x\xc2\xa0y", "x\xc2\xa0y"},  // a no-break space is printable
+      // Continuation bytes 0x80 to 0x9F inside well-formed characters stay.
+      {"\xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\x9c", "\xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\x9c"},
+      // Ill-formed UTF-8 above 0x9F stays byte for byte; below it goes.
       {"end\xc2", "end\xc2"},
+      {"\xff\xc3(\xa0", "\xff\xc3(\xa0"},
+      {"\xe2\x82", "\xe2"},                      // a sequence cut short
+      {"\xc0\x9b\xed\xa0\x80", "\xc0\xed\xa0"},  // overlong form, surrogate
   };
   for (const auto& [raw, clean] : cases) {
-    char out[128];
-    copy_without_controls(out, raw);
-    EXPECT_EQ(std::string_view(out), clean);
+    char text[128];
+    copy_text(text, raw);
+    strip_controls(text);
+    EXPECT_EQ(std::string_view(text), clean) << ::testing::PrintToString(std::string(raw));
   }
-  char small[4];
-  copy_without_controls(small, "\033abcdef");
-  EXPECT_STREQ(small, "abc");
+}
+
+TEST(probe_parsers, commands_never_search_the_current_directory) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"/usr/bin:/bin", "/usr/bin:/bin"},
+      {"/usr/bin:/bin:.", "/usr/bin:/bin"},
+      {":/usr/bin::/bin:", "/usr/bin:/bin"},
+      {"bin:./tools:/opt/x/bin:..", "/opt/x/bin"},
+      {"", kDefaultCommandPath},
+      {".:", kDefaultCommandPath},
+  };
+  for (const auto& [path, safe] : cases) {
+    char out[256];
+    safe_command_path(path, out);
+    EXPECT_EQ(std::string_view(out), safe) << path;
+  }
+  // An entry that does not fit whole is left out, never cut.
+  char small[12];
+  safe_command_path("/usr/bin:/usr/local/bin", small);
+  EXPECT_STREQ(small, "/usr/bin");
 }
 
 TEST(probe_parsers, only_addresses_pass_as_public_addresses) {

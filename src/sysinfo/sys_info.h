@@ -1,7 +1,9 @@
 // The record of every fact a template can show, filled once per run.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 namespace tessaview {
 
@@ -47,6 +49,17 @@ struct sys_info {
   char time[64];        // "%02d:%02d:%02d"
   char ip_local[128];   // "%s (%s)", address and interface
 };
+
+// Every text field of the record, for what applies to all of them.
+inline std::array<std::span<char>, 28> text_fields(sys_info& info) {
+  return {info.user,       info.host,      info.os,         info.os_id,
+          info.kernel,     info.uptime,    info.arch,       info.shell,
+          info.cpu,        info.gpu,       info.de,         info.wm,
+          info.term,       info.packages,  info.host_model, info.display_server,
+          info.theme,      info.font,      info.locale,     info.dns,
+          info.wifi,       info.ip_public, info.disk_fs,    info.battery,
+          info.bat_status, info.date,      info.time,       info.ip_local};
+}
 
 // Fills every field of `info` from the running system; fields whose source
 // fails take their fixed fallback. Never fails, reports nothing.

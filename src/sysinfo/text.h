@@ -22,6 +22,12 @@ inline void copy_text(std::span<char> dst, std::string_view text) noexcept {
   dst[n] = '\0';
 }
 
+// A byte of the portable file name set: A-Z a-z 0-9 . _ -
+inline bool is_portable_name_byte(char ch) noexcept {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+         ch == '.' || ch == '_' || ch == '-';
+}
+
 // The position of the first `ch` in `text` at or after `from`, or text.size().
 inline std::size_t find_byte(std::string_view text, char ch, std::size_t from) noexcept {
   if (from >= text.size()) return text.size();
