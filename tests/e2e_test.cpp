@@ -23,11 +23,8 @@ using testing::run_result;
 using testing::temp_dir;
 using testing::write_file;
 
+using testing::kNotice;
 using testing::kReset;
-
-constexpr std::string_view kNotice =
-    "Fichier de configuration 'tessaview.conf' cr\xc3\xa9\xc3\xa9. "
-    "Modifiez-le pour personnaliser l'affichage.\n\n";
 
 class e2e_test : public testing::program_test {
  protected:
@@ -150,15 +147,6 @@ TEST_F(e2e_test, empty_template_renders_nothing) {
   const run_result result = run();
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, kReset);
-  EXPECT_EQ(result.err, "");
-}
-
-TEST_F(e2e_test, unwritable_directory_still_gets_the_notice) {
-  // Nobody, root included, can create a file in /proc.
-  const run_result result =
-      run_program({}, "/proc", {"PATH=" + bin_path(), "HOME=" + work_.path()});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, std::string(kNotice) + std::string(kReset));
   EXPECT_EQ(result.err, "");
 }
 

@@ -81,6 +81,10 @@ run_result run_program(const std::vector<std::string>& args, const std::string& 
                        const std::vector<std::string>& launcher = {});
 
 inline constexpr std::string_view kReset = "\033[0m";
+// What a run that created the template says first.
+inline constexpr std::string_view kNotice =
+    "Fichier de configuration 'tessaview.conf' cr\xc3\xa9\xc3\xa9. "
+    "Modifiez-le pour personnaliser l'affichage.\n\n";
 
 // Runs the built program in a temporary directory, with a PATH that holds
 // the shell tools and whatever stubs a test writes, and HOME alone besides.
