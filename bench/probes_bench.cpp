@@ -2,7 +2,10 @@
 // or the kernel, without the shell commands whose cost is theirs.
 #include <benchmark/benchmark.h>
 
+#include "sysinfo/collect.h"
+#include "sysinfo/parsers.h"
 #include "sysinfo/probes.h"
+#include "sysinfo/system_io.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "sysinfo/lookup.h"
-#include "sysinfo/probes.h"
+#include "sysinfo/parsers.h"
+#include "sysinfo/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessaview;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "render/render.h"
+#include "sysinfo/collect.h"
 #include "sysinfo/text.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/default_template.h"
 #include "app/help.h"
 #include "render/render.h"
+#include "sysinfo/collect.h"
 #include "sysinfo/sys_info.h"
 
 namespace {

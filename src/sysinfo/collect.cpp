@@ -1,5 +1,8 @@
+#include "sysinfo/collect.h"
+
+#include "sysinfo/parsers.h"
 #include "sysinfo/probes.h"
-#include "sysinfo/sys_info.h"
+#include "sysinfo/system_io.h"
 
 namespace tessaview {
 
@@ -34,7 +37,5 @@ void collect_sys_info(sys_info& info, std::string_view root) {
   // as a control sequence.
   strip_controls(info);
 }
-
-void collect_sys_info(sys_info& info) { collect_sys_info(info, "/"); }
 
 }  // namespace tessaview

@@ -1,16 +1,9 @@
 // The probes that fill sys_info, one small function per fact. Each keeps its
-// fallback; parsing is apart from reading, so tests feed the parsers text and
-// point the readers at a fixture tree through `root` and at stub commands
-// through PATH.
+// fallback; the reading is in system_io.h and the parsing in parsers.h, so
+// tests feed the parsers text and point the probes at a fixture tree through
+// `root` and at stub commands through PATH.
 #pragma once
 
-#include <ifaddrs.h>
-#include <sys/statvfs.h>
-#include <sys/sysinfo.h>
-
-#include <cstdint>
-#include <ctime>
-#include <span>
 #include <string_view>
 
 #include "sysinfo/sys_info.h"
@@ -19,53 +12,10 @@ struct dirent;
 
 namespace tessaview {
 
-// Every file the probes read is this directory joined with its absolute
-// path; the program uses "/".
-void collect_sys_info(sys_info& info, std::string_view root);
-
-// Reading.
-
-// The commands' search path: `path` without its empty, "." and other
-// relative entries, so that no command is ever taken from the current
-// directory; kDefaultCommandPath when nothing is left.
-inline constexpr std::string_view kDefaultCommandPath = "/usr/local/bin:/usr/bin:/bin";
-void safe_command_path(std::string_view path, std::span<char> out);
-// Sets PATH to its safe form for the commands this process runs.
-void use_safe_command_path();
-
 // Whether an entry of a pacman database directory is a package (a directory
 // not starting with a dot); entries of unknown type are looked up in
 // `dir_fd`, without following a link.
 bool is_package_entry(int dir_fd, const ::dirent& entry);
-
-// Up to 4095 bytes of the file at root + path, in one read, as text cut at
-// its first NUL; empty when the file cannot be read.
-std::string_view read_text_file(std::string_view root, std::string_view path,
-                                std::span<char, 4096> scratch);
-
-// The first line of what `command` prints through the system shell, without
-// its newline, cut to the room; the rest of the output is dropped. Empty when
-// the command cannot start or prints nothing.
-void command_first_line(const char* command, std::span<char> out);
-
-// Parsing: pure functions over what the system gave.
-
-void format_uptime(std::int64_t seconds, std::span<char> out);  // "%dd %dh %dm"
-std::int64_t parse_cpu_freq_mhz(std::string_view khz_text);
-void fill_memory(const struct sysinfo& memory, sys_info& info);
-void fill_disk(const struct statvfs& disk, sys_info& info);
-void fill_date_time(const std::tm& local, sys_info& info);
-void capitalise_first(std::span<char> text);  // a-z only
-std::int32_t sum_package_counts(std::string_view output);
-void fill_ip_local(const ifaddrs* list, std::span<char> out);
-// Removes, in place, what a terminal could take for a control: bytes below
-// 0x20 and 0x7F, U+0080 to U+009F written in UTF-8 (C2 80 to C2 9F), and any
-// byte 0x80 to 0x9F that is not part of a well-formed UTF-8 sequence (an
-// 8-bit CSI). Every other byte stays, ill-formed UTF-8 above 0x9F included.
-void strip_controls(std::span<char> text);
-// The same over every text field of the record.
-void strip_controls(sys_info& info);
-bool is_ip_address(std::string_view text);
 
 // Probes, in the order the collection runs them.
 

@@ -61,8 +61,4 @@ inline std::array<std::span<char>, 28> text_fields(sys_info& info) {
           info.bat_status, info.date,      info.time,       info.ip_local};
 }
 
-// Fills every field of `info` from the running system; fields whose source
-// fails take their fixed fallback. Never fails, reports nothing.
-void collect_sys_info(sys_info& info);
-
 }  // namespace tessaview

@@ -1,0 +1,189 @@
+#include "sysinfo/parsers.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "sysinfo/text.h"
+
+namespace tessaview {
+namespace {
+
+TEST(probe_parsers, uptime_shows_days_hours_and_minutes) {
+  const std::pair<std::int64_t, const char*> cases[] = {{93784, "1d 2h 3m"},
+                                                        {59, "0d 0h 0m"},
+                                                        {0, "0d 0h 0m"},
+                                                        {86399, "0d 23h 59m"},
+                                                        {8640000, "100d 0h 0m"}};
+  for (const auto& [seconds, text] : cases) {
+    char out[128];
+    format_uptime(seconds, out);
+    EXPECT_STREQ(out, text) << seconds;
+  }
+}
+
+TEST(probe_parsers, cpu_frequency_reads_like_strtol_and_divides_to_mhz) {
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {"4600000\n", 4600}, {"  1800000", 1800},
+      {"999", 0},          {"", 0},
+      {"abc", 0},          {"+2500000x", 2500},
+      {"-1500", -1},       {"99999999999999999999999", INT64_MAX / 1000}};
+  for (const auto& [text, mhz] : cases) EXPECT_EQ(parse_cpu_freq_mhz(text), mhz) << text;
+}
+
+TEST(probe_parsers, memory_and_swap_in_whole_mib) {
+  struct sysinfo memory {};
+  memory.mem_unit = 4096;
+  memory.totalram = 4026531;  // pages of 4 KiB: 15728.6 MiB
+  memory.freeram = 2000000;
+  memory.totalswap = 200;  // under 1 MiB of swap reads as none
+  memory.freeswap = 100;
+  sys_info info{};
+  fill_memory(memory, info);
+  EXPECT_EQ(info.ram_total_mb, 15728u);
+  EXPECT_EQ(info.ram_used_mb, 7916u);
+  EXPECT_EQ(info.swap_total_mb, 0u);
+  EXPECT_EQ(info.swap_used_mb, 0u);
+}
+
+TEST(probe_parsers, disk_counts_reserved_blocks_as_free) {
+  struct statvfs disk {};
+  disk.f_frsize = 4096;
+  disk.f_blocks = 1000000;  // 3906.25 MiB
+  disk.f_bfree = 300000;    // 1171.875 MiB
+  disk.f_bavail = 100000;
+  sys_info info{};
+  fill_disk(disk, info);
+  EXPECT_EQ(info.disk_total_mb, 3906u);
+  EXPECT_EQ(info.disk_used_mb, 3906u - 1171u);
+}
+
+TEST(probe_parsers, date_is_day_month_year_and_time_is_24_hour) {
+  std::tm local{};
+  local.tm_mday = 7;
+  local.tm_mon = 2;
+  local.tm_year = 125;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_sec = 3;
+  sys_info info{};
+  fill_date_time(local, info);
+  EXPECT_STREQ(info.date, "07/03/2025");
+  EXPECT_STREQ(info.time, "09:05:03");
+}
+
+TEST(probe_parsers, gpu_driver_capitalises_a_lower_case_first_letter_only) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"i915", "I915"}, {"amdgpu", "Amdgpu"}, {"8086", "8086"}, {"Nouveau", "Nouveau"}, {"", ""}};
+  for (const auto& [driver, shown] : cases) {
+    char text[16];
+    copy_text(text, driver);
+    capitalise_first(text);
+    EXPECT_STREQ(text, shown);
+  }
+}
+
+TEST(probe_parsers, package_counts_add_two_lines) {
+  const std::pair<const char*, std::int32_t> cases[] = {{"1843\n0\n", 1843},
+                                                        {"12\n3\n", 15},
+                                                        {"", 0},
+                                                        {"7\n", 7},
+                                                        {"\n4\n", 4},
+                                                        {"x\n4\n", 4},
+                                                        {"  5\n  6\n", 11},
+                                                        {"2147483647\n5\n", INT32_MAX}};
+  for (const auto& [output, count] : cases) EXPECT_EQ(sum_package_counts(output), count) << output;
+}
+
+TEST(probe_parsers, local_address_is_the_first_ipv4_but_127_0_0_1) {
+  struct interface {
+    const char* name;
+    int family;  // AF_UNSPEC: no address
+    const char* address;
+  };
+  auto first_address = [](std::vector<interface> interfaces) {
+    std::vector<sockaddr_in> v4(interfaces.size());
+    std::vector<sockaddr_in6> v6(interfaces.size());
+    std::vector<ifaddrs> list(interfaces.size());
+    for (std::size_t i = 0; i < interfaces.size(); ++i) {
+      list[i] = {};
+      list[i].ifa_name = const_cast<char*>(interfaces[i].name);
+      list[i].ifa_next = i + 1 < interfaces.size() ? &list[i + 1] : nullptr;
+      if (interfaces[i].family == AF_INET) {
+        v4[i].sin_family = AF_INET;
+        inet_pton(AF_INET, interfaces[i].address, &v4[i].sin_addr);
+        list[i].ifa_addr = reinterpret_cast<sockaddr*>(&v4[i]);
+      } else if (interfaces[i].family == AF_INET6) {
+        v6[i].sin6_family = AF_INET6;
+        inet_pton(AF_INET6, interfaces[i].address, &v6[i].sin6_addr);
+        list[i].ifa_addr = reinterpret_cast<sockaddr*>(&v6[i]);
+      }
+    }
+    char out[128];
+    fill_ip_local(list.empty() ? nullptr : list.data(), out);
+    return std::string(out);
+  };
+  EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.1"}, {"eth0", AF_INET, "10.0.0.5"}}),
+            "10.0.0.5 (eth0)");
+  EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.1"}}), "");
+  EXPECT_EQ(first_address({}), "");
+  EXPECT_EQ(first_address({{"eth0", AF_UNSPEC, nullptr},
+                           {"eth0", AF_INET6, "fe80::1"},
+                           {"br0", AF_INET, "192.168.122.1"},
+                           {"wlan0", AF_INET, "192.168.1.20"}}),
+            "192.168.122.1 (br0)");
+  EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.2"}}), "127.0.0.2 (lo)");
+}
+
+TEST(probe_parsers, system_texts_lose_every_terminal_control) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Maison", "Maison"},
+      {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+      {"a\033[31mb", "a[31mb"},
+      {"a\tb\x7f"
+       "c\n",
+       "abc"},
+      {"\033]52;c;ZXZpbA==\a", "]52;c;ZXZpbA=="},  // a clipboard write
+      {"x\xc2\x9b"
+       "2Jy",
+       "x2Jy"},  // CSI as U+009B
+      {"x\x9b"
+       "2Jy",
+       "x2Jy"},  // CSI as a raw 8-bit byte
+      {"x\xc2\x80\xc2\x9fy\x85", "xy"},
+      {"x\xc2\xa0y", "x\xc2\xa0y"},  // a no-break space is printable
+      // Continuation bytes 0x80 to 0x9F inside well-formed characters stay.
+      {"\xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\x9c", "\xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\x9c"},
+      // Ill-formed UTF-8 above 0x9F stays byte for byte; below it goes.
+      {"end\xc2", "end\xc2"},
+      {"\xff\xc3(\xa0", "\xff\xc3(\xa0"},
+      {"\xe2\x82", "\xe2"},                      // a sequence cut short
+      {"\xc0\x9b\xed\xa0\x80", "\xc0\xed\xa0"},  // overlong form, surrogate
+  };
+  for (const auto& [raw, clean] : cases) {
+    char text[128];
+    copy_text(text, raw);
+    strip_controls(text);
+    EXPECT_EQ(std::string_view(text), clean) << ::testing::PrintToString(std::string(raw));
+  }
+}
+
+TEST(probe_parsers, only_addresses_pass_as_public_addresses) {
+  for (const char* good : {"203.0.113.7", "2001:db8::1", "::1", "0.0.0.0"})
+    EXPECT_TRUE(is_ip_address(good)) << good;
+  for (const char* bad : {"", "203.0.113", "203.0.113.7 ", "203.0.113.7\r", "<html>", "1.2.3.256",
+                          "localhost", "2001:db8::1::1"})
+    EXPECT_FALSE(is_ip_address(bad)) << bad;
+  EXPECT_FALSE(is_ip_address(std::string(100, '1')));
+}
+
+}  // namespace
+}  // namespace tessaview

@@ -1,0 +1,141 @@
+#include "sysinfo/system_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sysinfo/text.h"
+
+namespace tessaview {
+
+namespace {
+
+// popen with the shell's standard error on /dev/null. The commands send
+// their tools' errors there themselves, but the shell has messages of its own
+// (a pipeline member killed by a signal, a tool not found) that must not reach
+// the terminal: the program writes nothing to standard error.
+std::FILE* open_command(const char* command) {
+  const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null > STDERR_FILENO) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  std::FILE* pipe = popen(command, "r");
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  return pipe;
+}
+
+}  // namespace
+
+// root + path; false when it does not fit, since a cut path could name
+// another file.
+bool join_root(std::string_view root, std::string_view path, std::span<char> out) {
+  while (!root.empty() && root.back() == '/') root.remove_suffix(1);
+  if (root.size() + path.size() + 1 > out.size()) return false;
+  text_builder(out).add(root).add(path);
+  return true;
+}
+
+// A root that stands in a shell command must not change what the command
+// does: only plain path bytes are allowed there.
+bool is_plain_path(std::string_view path) {
+  return std::all_of(path.begin(), path.end(),
+                     [](char ch) { return ch == '/' || is_portable_name_byte(ch); });
+}
+
+// The command with the root put before the absolute path it names; false
+// when the root cannot stand in a command.
+bool build_rooted_command(std::string_view root, std::string_view before, std::string_view path,
+                          std::string_view after, std::span<char> out) {
+  while (!root.empty() && root.back() == '/') root.remove_suffix(1);
+  if (!is_plain_path(root)) return false;
+  if (before.size() + root.size() + path.size() + after.size() + 1 > out.size()) return false;
+  text_builder(out).add(before).add(root).add(path).add(after);
+  return true;
+}
+
+// All that `command` prints, up to the room; the rest is dropped.
+void command_output(const char* command, std::span<char> out) {
+  if (out.empty()) return;
+  out[0] = '\0';
+  std::FILE* pipe = open_command(command);
+  if (!pipe) return;
+  std::size_t length = 0;
+  while (length + 1 < out.size()) {
+    const std::size_t n = std::fread(out.data() + length, 1, out.size() - 1 - length, pipe);
+    if (n == 0) break;
+    length += n;
+  }
+  out[length] = '\0';
+  pclose(pipe);
+}
+
+void safe_command_path(std::string_view path, std::span<char> out) {
+  text_builder kept(out);
+  while (true) {
+    const std::size_t colon = path.find(':');
+    const std::string_view entry = path.substr(0, colon);
+    // Only a whole entry is kept: a cut one could name another directory.
+    if (entry.starts_with('/') && kept.size() + entry.size() + 2 <= out.size()) {
+      if (kept.size() > 0) kept.add(':');
+      kept.add(entry);
+    }
+    if (colon == std::string_view::npos) break;
+    path.remove_prefix(colon + 1);
+  }
+  if (kept.size() == 0) kept.add(kDefaultCommandPath);
+}
+
+void use_safe_command_path() {
+  // putenv keeps this storage as the variable itself, so it must outlive
+  // every command.
+  static char variable[8192];
+  const char* path = std::getenv("PATH");
+  if (path == variable + 5) return;  // set here before, and safe
+  text_builder(variable).add("PATH=");
+  safe_command_path(path ? std::string_view(path) : std::string_view(),
+                    std::span<char>(variable).subspan(5));
+  if (path && std::string_view(path) == std::string_view(variable + 5)) return;
+  putenv(variable);
+}
+
+std::string_view read_text_file(std::string_view root, std::string_view path,
+                                std::span<char, 4096> scratch) {
+  scratch[0] = '\0';
+  char full[kPathSize];
+  if (!join_root(root, path, full)) return {};
+  const int fd = open(full, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = read(fd, scratch.data(), scratch.size() - 1);
+  close(fd);
+  const std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 0;
+  scratch[length] = '\0';
+  return cut_at_nul({scratch.data(), length});
+}
+
+void command_first_line(const char* command, std::span<char> out) {
+  if (out.empty()) return;
+  out[0] = '\0';
+  std::FILE* pipe = open_command(command);
+  if (!pipe) return;
+  const int room = static_cast<int>(std::min<std::size_t>(out.size(), INT_MAX));
+  if (room > 1 && std::fgets(out.data(), room, pipe)) {
+    out[std::strcspn(out.data(), "\n")] = '\0';
+  } else {
+    out[0] = '\0';
+  }
+  // Closing the stream first means a command still writing gets a broken
+  // pipe instead of waiting for a reader forever.
+  pclose(pipe);
+}
+
+}  // namespace tessaview

@@ -1,0 +1,47 @@
+// Reading the system: files under a root directory, and commands run
+// through the shell. Each read is bounded and reports failure as empty text;
+// what the text means is for the parsers.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace tessaview {
+
+inline constexpr std::size_t kPathSize = 4096;           // bytes, terminator included
+inline constexpr std::size_t kCommandSize = 4096 + 256;  // a rooted path and the command
+
+// Every file the probes read is a root directory joined with its absolute
+// path; the program uses "/", tests a fixture tree. False when the joined
+// path does not fit, since a cut path could name another file.
+bool join_root(std::string_view root, std::string_view path, std::span<char> out);
+
+// The command with the root put before the absolute path it names; false
+// when the root could change what the command does (anything but plain path
+// bytes) or the command does not fit.
+bool build_rooted_command(std::string_view root, std::string_view before, std::string_view path,
+                          std::string_view after, std::span<char> out);
+
+// Up to 4095 bytes of the file at root + path, in one read, as text cut at
+// its first NUL; empty when the file cannot be read.
+std::string_view read_text_file(std::string_view root, std::string_view path,
+                                std::span<char, 4096> scratch);
+
+// The first line of what `command` prints through the system shell, without
+// its newline, cut to the room; the rest of the output is dropped. Empty when
+// the command cannot start or prints nothing.
+void command_first_line(const char* command, std::span<char> out);
+
+// All that `command` prints, up to the room; the rest is dropped.
+void command_output(const char* command, std::span<char> out);
+
+// The commands' search path: `path` without its empty, "." and other
+// relative entries, so that no command is ever taken from the current
+// directory; kDefaultCommandPath when nothing is left.
+inline constexpr std::string_view kDefaultCommandPath = "/usr/local/bin:/usr/bin:/bin";
+void safe_command_path(std::string_view path, std::span<char> out);
+// Sets PATH to its safe form for the commands this process runs.
+void use_safe_command_path();
+
+}  // namespace tessaview
