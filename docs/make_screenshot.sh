@@ -6,11 +6,9 @@
 # Usage: docs/make_screenshot.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-program=$(realpath "${1:-$top/build}")/tessaview
-[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
-for tool in tmux aha chromium; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-done
+. "$top/docs/lib.sh"
+find_program "${1:-}"
+need_tools tmux aha chromium
 
 work=$(mktemp -d)
 socket=tessaview-screenshot-$$
@@ -22,14 +20,9 @@ ln -s "$top/logos" "$work/run/logos"
 
 columns=96
 rows=30
-tmux -L "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" \
-  "cd '$work/run' && '$program'; tmux -L '$socket' wait-for -S shown; sleep 60"
-tmux -L "$socket" set-option -g status off
-tmux -L "$socket" wait-for shown
-tmux -L "$socket" capture-pane -e -p -t 0 >"$work/pane.ans"
+capture_run "$socket" "$columns" "$rows" "$work/run" "$work/pane.ans"
 
-# Trailing blank lines make no part of the picture.
-lines=$(awk 'NF { last = NR } END { print last }' "$work/pane.ans")
+lines=$(shown_lines "$work/pane.ans")
 head -n "$lines" "$work/pane.ans" |
   aha --black --title "tessaview" >"$work/pane.html"
 # aha writes a bare <pre>; give it a terminal's font and margins.
@@ -38,11 +31,5 @@ sed -i 's|</head>|<style>body { margin: 0; padding: 12px 16px; } pre { margin: 0
 
 width=$((columns * 9 + 32))
 height=$((lines * 19 + 24))
-sandbox=()
-# Chromium's sandbox cannot start as root; only then is it switched off.
-[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
-chromium "${sandbox[@]}" --headless --disable-gpu --no-first-run --hide-scrollbars \
-  --disable-background-networking --disable-component-update --disable-sync \
-  --user-data-dir="$work/profile" --window-size="$width,$height" \
-  --screenshot="$top/docs/screenshot.png" "file://$work/pane.html" 2>/dev/null
+photograph "$work/pane.html" "$top/docs/screenshot.png" "$width" "$height"
 echo "wrote $top/docs/screenshot.png ($width x $height)"
