@@ -24,10 +24,10 @@ const std::string kSourceDir = TESSAVIEW_SOURCE_DIR;
 // Every distribution with a shipped logo, by its os-release ID, and the
 // generic one that users copy for a distribution without one.
 constexpr std::string_view kLogoIds[] = {
-    "debian", "ubuntu",  "arch",    "fedora",  "linuxmint",     "opensuse-tumbleweed",
-    "alpine", "manjaro", "pop",     "generic", "artix",         "slackware",
-    "solus",  "deepin",  "steamos", "mageia",  "opensuse-leap", "sles",
-    "neon",   "parrot",
+    "debian", "ubuntu",  "arch",   "fedora",        "linuxmint",    "opensuse-tumbleweed",
+    "alpine", "manjaro", "pop",    "generic",       "artix",        "slackware",
+    "solus",  "deepin",  "mageia", "opensuse-leap", "sles",         "neon",
+    "parrot", "cachyos", "nobara", "steamos",       "postmarketos", "clear-linux-os",
 };
 
 constexpr std::string_view kExamples[] = {"minimal", "small_logo", "background"};
