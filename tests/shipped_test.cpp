@@ -1,8 +1,11 @@
 // The logos and example templates that the project installs: their sizes and
 // bytes, and that each renders whole with every logo.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +27,19 @@ const std::string kSourceDir = TESSAVIEW_SOURCE_DIR;
 // Every distribution with a shipped logo, by its os-release ID, and the
 // generic one that users copy for a distribution without one.
 constexpr std::string_view kLogoIds[] = {
-    "debian", "ubuntu",  "arch",     "fedora",     "linuxmint", "opensuse-tumbleweed",
-    "alpine", "manjaro", "pop",      "generic",    "rocky",     "almalinux",
-    "centos", "rhel",    "ol",       "amzn",       "gentoo",    "nixos",
-    "void",   "kali",    "raspbian", "elementary", "zorin",     "endeavouros",
-    "garuda",
+    "debian",        "ubuntu",       "arch",
+    "fedora",        "linuxmint",    "opensuse-tumbleweed",
+    "alpine",        "manjaro",      "pop",
+    "generic",       "rocky",        "almalinux",
+    "centos",        "rhel",         "ol",
+    "amzn",          "gentoo",       "nixos",
+    "void",          "kali",         "raspbian",
+    "elementary",    "zorin",        "endeavouros",
+    "garuda",        "artix",        "slackware",
+    "solus",         "deepin",       "mageia",
+    "opensuse-leap", "sles",         "neon",
+    "parrot",        "cachyos",      "nobara",
+    "steamos",       "postmarketos", "clear-linux-os",
 };
 
 constexpr std::string_view kExamples[] = {"minimal", "small_logo", "background"};
@@ -57,6 +68,25 @@ TEST(shipped_logos, every_logo_and_its_small_variant_fit_their_sizes) {
       }
     }
   }
+}
+
+// A logo file that is not in the list above would ship untested.
+TEST(shipped_logos, every_file_in_logos_is_a_listed_pair) {
+  DIR* dir = opendir((kSourceDir + "/logos").c_str());
+  ASSERT_NE(dir, nullptr);
+  int files = 0;
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    ++files;
+    ASSERT_TRUE(name.ends_with(".txt")) << name;
+    name.resize(name.size() - 4);
+    if (name.ends_with("_small")) name.resize(name.size() - 6);
+    EXPECT_NE(std::find(std::begin(kLogoIds), std::end(kLogoIds), name), std::end(kLogoIds))
+        << entry->d_name << " is not in kLogoIds";
+  }
+  closedir(dir);
+  EXPECT_EQ(files, 2 * static_cast<int>(std::size(kLogoIds)));
 }
 
 TEST(shipped_logos, are_plain_printable_text) {
