@@ -2,6 +2,8 @@
 // or the kernel, without the shell commands whose cost is theirs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "sysinfo/collect.h"
 #include "sysinfo/parsers.h"
 #include "sysinfo/probes.h"
@@ -14,6 +16,7 @@ using namespace tessaview;
 void BM_probes_without_commands(benchmark::State& state) {
   static sys_info info;
   for (auto _ : state) {
+    use_safe_command_path();
     probe_user(info);
     probe_host(info);
     probe_os_release(info, "/");
@@ -30,10 +33,26 @@ void BM_probes_without_commands(benchmark::State& state) {
     probe_date_time(info);
     probe_ip_local(info);
     probe_dns(info, "/");
+    strip_controls(info);
     benchmark::DoNotOptimize(info);
   }
 }
 
 BENCHMARK(BM_probes_without_commands)->Unit(benchmark::kMicrosecond);
+
+// The control filter over a record whose every text field is full.
+void BM_strip_controls_full_record(benchmark::State& state) {
+  static sys_info info;
+  for (auto _ : state) {
+    for (std::span<char> field : text_fields(info)) {
+      std::fill(field.begin(), field.end() - 1, '\x9b');
+      field.back() = '\0';
+    }
+    strip_controls(info);
+    benchmark::DoNotOptimize(info);
+  }
+}
+
+BENCHMARK(BM_strip_controls_full_record)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
