@@ -110,10 +110,7 @@ TEST_F(render_test, default_template_lines_labels_and_values_up) {
                            "\033[38;2;255;0;255m\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88"
                            "\033[38;2;0;255;255m\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\033[0m");
 
-  const char* labels[] = {"OS",    "Host",     "Kernel",   "Uptime",    "Packages", "Shell",
-                          "DE/WM", "Display",  "Terminal", "CPU",       "GPU",      "Memory",
-                          "Swap",  "Disk",     "Theme",    "Font",      "Locale",   "Battery",
-                          "Date",  "Local IP", "Wifi",     "Public IP", "DNS"};
+  const auto& labels = testing::kDefaultLabels;
   const char* values[] = {"Debian GNU/Linux 12 (bookworm)",
                           "XPS 13 9380",
                           "6.1.0-18-amd64 x86_64",

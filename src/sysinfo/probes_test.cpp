@@ -77,9 +77,7 @@ class probe_test : public ::testing::Test {
 
   // A stub program on PATH that logs how it was called, then runs `body`.
   void stub(const std::string& name, const std::string& body) {
-    const std::string path = bin_ / name;
-    write_file(path, "#!/bin/sh\necho \"" + name + " $*\" >> " + log_path() + "\n" + body + "\n");
-    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    testing::write_stub(bin_.path(), name, body, log_path());
   }
 
   std::string log_path() const { return bin_ / "calls.log"; }

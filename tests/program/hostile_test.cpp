@@ -26,10 +26,7 @@ class hostile_test : public testing::program_test {
  protected:
   // The program always reads "/", so a logo must be named as this machine is.
   std::string logo_path(const char* suffix = "") {
-    sys_info info{};
-    probe_os_release(info, "/");
-    mkdir((work_ / "logos").c_str(), 0755);
-    return work_ / ("logos/" + std::string(fixed_text(info.os_id)) + suffix + ".txt");
+    return testing::machine_logo_path(work_, suffix);
   }
 
   run_result run_template(std::string_view content) {

@@ -62,6 +62,22 @@ class render_test : public ::testing::Test {
   std::FILE* sink_ = nullptr;
 };
 
+// The labels of the default template's fact lines, top to bottom.
+inline constexpr const char* kDefaultLabels[] = {
+    "OS",       "Host",    "Kernel", "Uptime",   "Packages", "Shell",     "DE/WM", "Display",
+    "Terminal", "CPU",     "GPU",    "Memory",   "Swap",     "Disk",      "Theme", "Font",
+    "Locale",   "Battery", "Date",   "Local IP", "Wifi",     "Public IP", "DNS"};
+
+// The program always reads "/", so a logo it shows must be named as this
+// machine's os-release names it: the path of logos/<ID><suffix>.txt under
+// `dir`, with logos/ made.
+std::string machine_logo_path(const temp_dir& dir, std::string_view suffix = "");
+
+// A program `name` in `dir` that runs `body` with /bin/sh; with a `log`
+// path, it first appends its name and arguments there, one call a line.
+void write_stub(const std::string& dir, const std::string& name, const std::string& body,
+                const std::string& log = "");
+
 // Links the shell tools that the program's commands pipe through (cat,
 // grep, head, ls, tr, wc) into `dir`, so a PATH of `dir` alone runs them.
 void link_shell_tools(const std::string& dir);

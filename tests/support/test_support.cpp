@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sysinfo/probes.h"
 #include "sysinfo/text.h"
 
 namespace tessaview::testing {
@@ -247,8 +248,21 @@ run_result program_test::run(const std::vector<std::string>& args) {
 }
 
 void program_test::stub(const std::string& name, const std::string& body) {
-  const std::string path = bin_path() + "/" + name;
-  write_file(path, "#!/bin/sh\n" + body + "\n");
+  write_stub(bin_path(), name, body);
+}
+
+std::string machine_logo_path(const temp_dir& dir, std::string_view suffix) {
+  sys_info info{};
+  probe_os_release(info, "/");
+  mkdir((dir / "logos").c_str(), 0755);
+  return dir / ("logos/" + std::string(fixed_text(info.os_id)) + std::string(suffix) + ".txt");
+}
+
+void write_stub(const std::string& dir, const std::string& name, const std::string& body,
+                const std::string& log) {
+  const std::string path = dir + "/" + name;
+  const std::string logging = log.empty() ? "" : "echo \"" + name + " $*\" >> " + log + "\n";
+  write_file(path, "#!/bin/sh\n" + logging + body + "\n");
   ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
 

@@ -155,13 +155,8 @@ TEST_F(safe_run_test, only_regular_files_are_read_as_template_or_logo) {
   ASSERT_EQ(symlink("/dev/zero", (work_ / "tessaview.conf").c_str()), 0);
   EXPECT_EQ(run().out, kReset);
 
-  // The program reads "/", so the logo is named as this machine is.
-  sys_info info{};
-  probe_os_release(info, "/");
-  ASSERT_EQ(mkdir((work_ / "logos").c_str(), 0755), 0);
-  const std::string logo = work_ / ("logos/" + std::string(fixed_text(info.os_id)));
-  ASSERT_EQ(mkfifo((logo + ".txt").c_str(), 0644), 0);
-  ASSERT_EQ(symlink("/dev/stdin", (logo + "_small.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(testing::machine_logo_path(work_).c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/stdin", testing::machine_logo_path(work_, "_small").c_str()), 0);
   ASSERT_EQ(unlink((work_ / "tessaview.conf").c_str()), 0);
   write_file(work_ / "tessaview.conf", "{logo}x{small_logo}\n");
   result = run();

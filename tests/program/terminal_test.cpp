@@ -80,12 +80,9 @@ TEST_F(terminal_test, default_output_lines_up_on_screen) {
   const std::vector<std::string> logo = {"  \u2584\u2584\u2584  ",
                                          " \u2588\u2593\u2592\u2591\u2588 ",
                                          " \u2580\u2580\u2580\u2580\u2580", "caf\u00e9"};
-  sys_info info{};
-  probe_os_release(info, "/");
-  ASSERT_EQ(mkdir((work_ / "logos").c_str(), 0755), 0);
   std::string logo_text;
   for (const std::string& line : logo) logo_text += line + "\n";
-  write_file(work_ / ("logos/" + std::string(fixed_text(info.os_id)) + ".txt"), logo_text);
+  write_file(testing::machine_logo_path(work_), logo_text);
   write_file(work_ / "tessaview.conf", kDefaultTemplate);
 
   const std::string inner =
@@ -117,10 +114,7 @@ TEST_F(terminal_test, default_output_lines_up_on_screen) {
             std::string(label_column, ' ') + (user ? user->pw_name : "unknown") + "@" + host);
   EXPECT_EQ(columns(screen[1], 0, 200), std::string(label_column, ' ') + std::string(29, '-'));
 
-  const char* labels[] = {"OS",    "Host",     "Kernel",   "Uptime",    "Packages", "Shell",
-                          "DE/WM", "Display",  "Terminal", "CPU",       "GPU",      "Memory",
-                          "Swap",  "Disk",     "Theme",    "Font",      "Locale",   "Battery",
-                          "Date",  "Local IP", "Wifi",     "Public IP", "DNS"};
+  const auto& labels = testing::kDefaultLabels;
   int labels_seen = 0;
   for (std::size_t row = 2; row < 25; ++row) {
     const std::vector<std::string>& line = screen[row];
