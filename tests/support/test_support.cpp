@@ -124,8 +124,7 @@ std::string render_test::take_output() {
 }
 
 std::string render_test::render(std::string_view content, const sys_info& info) {
-  write_file(dir_ / "tessaview.conf", content);
-  render_template("tessaview.conf", info);
+  render_template_text(content, info);
   return take_output();
 }
 

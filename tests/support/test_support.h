@@ -45,7 +45,7 @@ class render_test : public ::testing::Test {
   void TearDown() override;
   // Everything written since the last call.
   std::string take_output();
-  // Renders `content` as the template file, both passes.
+  // Renders `content` as the template, both passes, from memory.
   std::string render(std::string_view content, const sys_info& info);
   // Renders the lines in order, in one mode, without the driver.
   std::string render_lines(std::vector<std::string> lines, render_mode mode, const sys_info& info);
