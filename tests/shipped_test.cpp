@@ -18,6 +18,7 @@
 namespace tessaview {
 namespace {
 
+using testing::kReset;
 using testing::read_file;
 using testing::render_test;
 using testing::split_lines;
@@ -151,6 +152,27 @@ TEST_F(shipped_templates, every_logo_shows_whole_in_the_default_template_and_exa
     expect_whole_logo(render_with_logo(background, id), id, false);
     expect_whole_logo(render_with_logo(small_logo, id), id, true);
   }
+}
+
+TEST_F(shipped_templates, background_example_label_boxes_line_up) {
+  // Each label is a box on a grey background; the spaces that bring the
+  // value out must fall inside the box, or the boxes end at uneven columns.
+  constexpr std::string_view kBox = "\033[48;2;48;48;48m";
+  const std::string content = read_file(kSourceDir + "/examples/background.conf");
+  const std::string out = render_with_logo(content, "debian");
+  std::vector<int> widths;
+  for (std::size_t at = out.find(kBox); at != std::string::npos; at = out.find(kBox, at + 1)) {
+    const std::size_t end = out.find(kReset, at);
+    ASSERT_NE(end, std::string::npos) << out;
+    std::string text = out.substr(at + kBox.size(), end - at - kBox.size());
+    // Drop the label's colour escape: it takes no column.
+    for (std::size_t esc; (esc = text.find('\033')) != std::string::npos;)
+      text.erase(esc, text.find('m', esc) - esc + 1);
+    widths.push_back(display_width(text));
+  }
+  // os, cpu, memory, disk, uptime, packages, address, wifi and date.
+  ASSERT_EQ(widths.size(), 9u) << out;
+  for (int width : widths) EXPECT_EQ(width, widths.front()) << out;
 }
 
 }  // namespace

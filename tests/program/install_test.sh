@@ -50,4 +50,19 @@ ln -s "$root/share/tessaview/logos" "$work/run/logos"
 head -n 1 "$work/out" | grep -q "^Fichier de configuration 'tessaview.conf' " ||
   fail "the installed program did not print the notice"
 [ -f "$work/run/tessaview.conf" ] || fail "the installed program wrote no template"
-echo "install_test: installed under DESTDIR and prefix, all present"
+
+# The README removes what an install wrote with the list it leaves behind.
+# The list names the files as installed, without DESTDIR; every one must
+# lie under the prefix before anything is removed from the stage.
+manifest=$build/install_manifest.txt
+[ -s "$manifest" ] || fail "the install wrote no manifest"
+while IFS= read -r file; do
+  case $file in
+    "$prefix"/*) [ -f "$stage$file" ] || fail "the manifest names $file, which is not installed" ;;
+    *) fail "the manifest names $file, outside the prefix" ;;
+  esac
+done <"$manifest"
+sed "s#^#$stage#" "$manifest" | xargs -d '\n' rm -f --
+left=$(find "$stage" ! -type d)
+[ -z "$left" ] || fail "files left after removing those of the manifest: $left"
+echo "install_test: installed under DESTDIR and prefix, all present, and removed again"

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Follows the README's steps for one folder of template and logos, as a user
+# who owns nothing of the installed tree: installs under a staging DESTDIR,
+# then runs the shell blocks of that README section, with the installed
+# paths pointed at the stage, as nobody (when run as root) or as the user
+# running the test, with a HOME of its own. Checks that the folder ends up as
+# the README says, and that a later version's new logo gets linked without
+# touching a logo the user redrew.
+# Usage: folder_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The user must reach the stage and the stubs.
+chmod 755 "$work"
+stage=$work/stage
+root=$stage/usr
+logos=$root/share/tessaview/logos
+home=$work/home
+folder=$home/.config/tessaview
+
+fail() {
+  echo "folder_test: $*" >&2
+  [ ! -s "$work/log" ] || sed 's/^/  | /' "$work/log" >&2
+  exit 1
+}
+
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+
+# The section's shell blocks, in order, with the installed paths pointed at
+# the stage.
+steps=$(awk '/^## One folder/ { on = 1; next }
+             /^## / { on = 0 }
+             on && /^```sh$/ { block = 1; next }
+             on && /^```$/ { block = 0; next }
+             block' "$source/README.md" | sed "s#/usr/share/#$root/share/#g")
+relink=$(grep '^ln -s ' <<<"$steps" | sed 's/ *#.*//')
+[ -n "$relink" ] || fail "the README's folder section has no ln -s line"
+
+# No curl: the program must not reach the network.
+mkdir -p "$work/bin" "$home/elsewhere"
+printf '#!/bin/sh\nexit 7\n' >"$work/bin/curl"
+chmod 755 "$work/bin/curl"
+
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody: "$home"
+  as_user=(setpriv --reuid "$(id -u nobody)" --regid "$(id -g nobody)" --clear-groups)
+  who=nobody
+else
+  as_user=()
+  who=$(id -un)
+fi
+as_user() {
+  "${as_user[@]}" env -i HOME="$home" PATH="$work/bin:$root/bin:/usr/bin:/bin" sh -euc "$1" \
+    >>"$work/log" 2>&1
+}
+
+as_user "$steps
+cd ~/elsewhere && tessaview >~/elsewhere.out" || fail "the README's steps failed"
+
+for logo in "$logos"/*.txt; do
+  [ "$(readlink "$folder/logos/${logo##*/}")" = "$logo" ] ||
+    fail "logos/${logo##*/} is not a link to the installed logo"
+done
+for size in "" _small; do
+  [ ! -L "$folder/logos/mydistro$size.txt" ] && cmp -s "$logos/generic$size.txt" \
+    "$folder/logos/mydistro$size.txt" || fail "logos/mydistro$size.txt is not a copy of the generic one"
+done
+cmp -s "$source/examples/background.conf" "$folder/tessaview.conf" ||
+  fail "tessaview.conf is not the example copied over it"
+[ ! -e "$home/elsewhere/tessaview.conf" ] || fail "the shell function wrote a template elsewhere"
+[ -s "$home/elsewhere.out" ] || fail "the shell function's run printed nothing"
+# Through the links, the program shows this machine's logo, when one is shipped.
+id=$(. /etc/os-release 2>/dev/null && echo "${ID:-}")
+if [ -n "$id" ] && [ -f "$logos/$id.txt" ]; then
+  first=$(grep -m 1 '[^ ]' "$logos/$id.txt" | sed 's/ *$//')
+  grep -qF -- "$first" "$home/elsewhere.out" || fail "the output lacks the $id logo"
+fi
+
+# Redraw a shipped logo as the README says, then a later version brings a
+# new logo: the same ln -s line, run again, links it and keeps the drawing.
+echo "new distribution" >"$logos/newdistro.txt"
+as_user "cd ~/.config/tessaview && rm logos/debian.txt && cp $logos/debian.txt logos/ &&
+  echo mine >logos/debian.txt" || fail "redrawing a shipped logo failed"
+as_user "cd ~/.config/tessaview && { $relink || true; }"
+[ "$(readlink "$folder/logos/newdistro.txt")" = "$logos/newdistro.txt" ] ||
+  fail "running the ln -s line again did not link a new logo"
+[ ! -L "$folder/logos/debian.txt" ] && [ "$(cat "$folder/logos/debian.txt")" = mine ] ||
+  fail "running the ln -s line again changed a redrawn logo"
+cmp -s "$source/logos/debian.txt" "$logos/debian.txt" || fail "the installed logo changed"
+echo "folder_test: the README's folder steps work as $who"
