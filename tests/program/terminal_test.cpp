@@ -87,8 +87,12 @@ TEST_F(terminal_test, default_output_lines_up_on_screen) {
 
   const std::string inner =
       "cd " + work_.path() + " && " + TESSAVIEW_BINARY + "; echo AFTER; sleep 60";
-  ASSERT_EQ(std::system(("TERM=xterm-256color tmux -S " + socket_ +
-                         " -f /dev/null new-session -d -x 160 -y 50 '" + inner + "'")
+  // tmux runs the command through the user's login shell otherwise, which
+  // for an account like nobody refuses to run anything.
+  const std::string config = tmp_ / "tmux.conf";
+  write_file(config, "set -g default-shell /bin/sh\n");
+  ASSERT_EQ(std::system(("TERM=xterm-256color tmux -S " + socket_ + " -f " + config +
+                         " new-session -d -x 160 -y 50 '" + inner + "'")
                             .c_str()),
             0);
   std::string plain;
