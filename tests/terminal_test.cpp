@@ -21,6 +21,7 @@
 namespace tessaview {
 namespace {
 
+using testing::program_command;
 using testing::temp_dir;
 using testing::write_file;
 
@@ -88,8 +89,9 @@ TEST_F(terminal_test, default_output_lines_up_on_screen) {
   write_file(work_ / ("logos/" + std::string(fixed_text(info.os_id)) + ".txt"), logo_text);
   write_file(work_ / "tessaview.conf", kDefaultTemplate);
 
-  const std::string inner =
-      "cd " + work_.path() + " && " + TESSAVIEW_BINARY + "; echo AFTER; sleep 60";
+  std::string command;
+  for (const std::string& word : program_command()) command += word + " ";
+  const std::string inner = "cd " + work_.path() + " && " + command + "; echo AFTER; sleep 60";
   ASSERT_EQ(std::system(("TERM=xterm-256color tmux -S " + socket_ +
                          " -f /dev/null new-session -d -x 160 -y 50 '" + inner + "'")
                             .c_str()),
