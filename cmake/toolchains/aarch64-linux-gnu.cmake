@@ -8,3 +8,6 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+# cpack would otherwise take the Architecture of the Debian package from the
+# host (dpkg --print-architecture).
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)

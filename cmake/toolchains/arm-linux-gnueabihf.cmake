@@ -8,3 +8,6 @@ set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
+# cpack would otherwise take the Architecture of the Debian package from the
+# host (dpkg --print-architecture).
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
