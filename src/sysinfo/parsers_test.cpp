@@ -66,6 +66,18 @@ TEST(probe_parsers, disk_counts_reserved_blocks_as_free) {
   EXPECT_EQ(info.disk_used_mb, 3906u - 1171u);
 }
 
+// 2^34 blocks of 4 KiB: 64 TiB, past what 32-bit block counts can hold.
+TEST(probe_parsers, disk_of_more_than_2_to_the_32_blocks_is_counted_whole) {
+  struct statvfs disk {};
+  disk.f_frsize = 4096;
+  disk.f_blocks = fsblkcnt_t{1} << 34;
+  disk.f_bfree = fsblkcnt_t{1} << 33;
+  sys_info info{};
+  fill_disk(disk, info);
+  EXPECT_EQ(info.disk_total_mb, std::uint64_t{1} << 26);
+  EXPECT_EQ(info.disk_used_mb, std::uint64_t{1} << 25);
+}
+
 TEST(probe_parsers, date_is_day_month_year_and_time_is_24_hour) {
   std::tm local{};
   local.tm_mday = 7;

@@ -42,6 +42,14 @@ relink=$(grep '^ln -s ' <<<"$steps" | sed 's/ *#.*//')
 mkdir -p "$work/bin" "$home/elsewhere"
 printf '#!/bin/sh\nexit 7\n' >"$work/bin/curl"
 chmod 755 "$work/bin/curl"
+# A cross build's program runs under its emulator (TESSAVIEW_EMULATOR,
+# words): a tessaview first on PATH hands the installed one to it.
+read -ra emulator <<<"${TESSAVIEW_EMULATOR:-}"
+if ((${#emulator[@]})); then
+  emulator[0]=$(command -v "${emulator[0]}") || fail "no emulator ${emulator[0]}"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${emulator[*]}" "$root/bin/tessaview" >"$work/bin/tessaview"
+  chmod 755 "$work/bin/tessaview"
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody: "$home"

@@ -42,10 +42,16 @@ else
 fi
 
 # The installed program, on a PATH without commands: no network, no error.
+# A cross build runs it under its emulator (TESSAVIEW_EMULATOR, words), whose
+# program is looked up here since the program's PATH holds nothing.
+read -ra emulator <<<"${TESSAVIEW_EMULATOR:-}"
+if ((${#emulator[@]})); then
+  emulator[0]=$(command -v "${emulator[0]}") || fail "no emulator ${emulator[0]}"
+fi
 mkdir "$work/run" "$work/empty-path"
 ln -s "$root/share/tessaview/logos" "$work/run/logos"
-(cd "$work/run" && env -i HOME="$work" PATH="$work/empty-path" "$root/bin/tessaview" \
-  >"$work/out" 2>"$work/err") || fail "the installed program exited non-zero"
+(cd "$work/run" && env -i HOME="$work" PATH="$work/empty-path" "${emulator[@]}" \
+  "$root/bin/tessaview" >"$work/out" 2>"$work/err") || fail "the installed program exited non-zero"
 [ -s "$work/err" ] && fail "the installed program wrote to standard error"
 head -n 1 "$work/out" | grep -q "^Fichier de configuration 'tessaview.conf' " ||
   fail "the installed program did not print the notice"

@@ -21,6 +21,7 @@
 namespace tessaview {
 namespace {
 
+using testing::program_command;
 using testing::temp_dir;
 using testing::write_file;
 
@@ -85,8 +86,9 @@ TEST_F(terminal_test, default_output_lines_up_on_screen) {
   write_file(testing::machine_logo_path(work_), logo_text);
   write_file(work_ / "tessaview.conf", kDefaultTemplate);
 
-  const std::string inner =
-      "cd " + work_.path() + " && " + TESSAVIEW_BINARY + "; echo AFTER; sleep 60";
+  std::string command;
+  for (const std::string& word : program_command()) command += word + " ";
+  const std::string inner = "cd " + work_.path() + " && " + command + "; echo AFTER; sleep 60";
   // tmux runs the command through the user's login shell otherwise, which
   // for an account like nobody refuses to run anything.
   const std::string config = tmp_ / "tmux.conf";

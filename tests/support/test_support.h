@@ -89,6 +89,11 @@ struct run_result {
   long peak_rss_kib = 0;  // of the program (and its wrapper, if any)
 };
 
+// The words that start the built program: on a cross build with an emulator
+// (CMAKE_CROSSCOMPILING_EMULATOR, qemu-user say) the emulator's words, its
+// program found on PATH, then the program; otherwise the program alone.
+std::vector<std::string> program_command();
+
 // Runs the built program in `cwd` with exactly the environment `env`. When
 // TESSAVIEW_TEST_WRAPPER is set (say, to run under valgrind), its words are
 // put before the program, and the words of `launcher` before those.
