@@ -105,6 +105,15 @@ TEST_F(scanner_test, anchor_never_moves_text_left) {
             "           abc\nabcdefgh   !\nabcdefghijk!\n");
 }
 
+TEST_F(scanner_test, hidden_anchors_neither_move_text_nor_take_part_in_the_measure) {
+  info_.gpu[0] = '\0';
+  // The spaces that would bring a hidden anchor out are hidden too, so the
+  // column would never reach the width.
+  EXPECT_EQ(render("abcd{align:X}|\n{if:gpu}{align:X}{endif}x\n", info_), "abcd|\nx\n");
+  reset_render_state();
+  EXPECT_EQ(render("abcd{if:gpu}{align:Y}{endif}\na{align:Y}|\n", info_), "abcd\na|\n");
+}
+
 TEST_F(scanner_test, empty_and_long_anchor_ids) {
   EXPECT_EQ(render("ab{align:}!\nabcd{align:}!\n", info_), "ab  !\nabcd!\n");
   reset_render_state();
