@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "render/render.h"
+#include "sample_info.h"
 #include "sysinfo/text.h"
 
 namespace {
@@ -23,11 +24,11 @@ void write(const char* path, std::string_view bytes) {
   std::fclose(file);
 }
 
-// A record with full-length and multi-byte texts, so expansions reach the
-// edges of their buffers.
+// The tests' sample record, with full-length and multi-byte texts so that
+// expansions reach the edges of their buffers: the same on every machine,
+// and nothing runs to fill it.
 sys_info make_record() {
-  sys_info info{};
-  collect_sys_info(info);
+  sys_info info = testing::sample_info();
   std::string_view long_text =
       "\xc3\xa9\xe2\x96\x88{}%\033[31m.........................................................."
       "..............................................................................."
