@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/default_template.h"
+#include "common/text.h"
 #include "render/render.h"
 #include "sample_info.h"
-#include "sysinfo/text.h"
 
 namespace {
 

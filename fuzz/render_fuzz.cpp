@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/text.h"
 #include "render/render.h"
 #include "sample_info.h"
-#include "sysinfo/text.h"
 
 namespace {
 

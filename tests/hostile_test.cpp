@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
+#include "common/text.h"
 #include "render/render.h"
 #include "sysinfo/probes.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sysinfo/text.h"
+#include "common/text.h"
 
 namespace tessaview::testing {
 

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/text.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 
 namespace tessaview {
 

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/text.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 
 namespace tessaview {
 

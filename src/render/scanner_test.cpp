@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {

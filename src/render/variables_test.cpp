@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/text.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {

@@ -1,6 +1,6 @@
 #include "sysinfo/lookup.h"
 
-#include "sysinfo/text.h"
+#include "common/text.h"
 
 namespace tessaview {
 

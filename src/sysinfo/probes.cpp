@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/text.h"
 #include "sysinfo/lookup.h"
-#include "sysinfo/text.h"
 
 namespace tessaview {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sysinfo/text.h"
+#include "common/text.h"
 #include "test_support.h"
 
 namespace tessaview {
