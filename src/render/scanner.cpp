@@ -129,8 +129,8 @@ void handle_tag(std::string_view name, const sys_info& info) {
 
 int logo_tags_in(std::string_view line) {
   int found = 0;
-  for (std::size_t pos = find_byte(line, '{', 0); pos < line.size();
-       pos = find_byte(line, '{', pos + 1)) {
+  for (std::size_t pos = line.find('{'); pos != std::string_view::npos;
+       pos = line.find('{', pos + 1)) {
     const std::string_view rest = line.substr(pos);
     if (rest.starts_with("{logo}")) found |= kHasLogo;
     if (rest.starts_with("{small_logo}")) found |= kHasSmallLogo;
@@ -148,20 +148,20 @@ void render_line(const char* line, const sys_info& info) {
   const bool has_logo = logo_tags_in(whole) != 0;
   if (has_logo && !g_render.prev_line_had_logo) g_render.logo_line = 0;
 
-  const std::string_view text = whole.substr(0, find_byte(whole, '\n', 0));
+  const std::string_view text = whole.substr(0, whole.find('\n'));
   std::size_t pos = 0;
   while (pos < text.size()) {
     // Plain text up to the next "{" is written as one run: the same bytes
     // and columns as one emit_char each.
-    const std::size_t brace = find_byte(text, '{', pos);
+    const std::size_t brace = text.find('{', pos);
     emit_text(text.substr(pos, brace - pos));
-    if (brace == text.size()) break;
+    if (brace == std::string_view::npos) break;
     // A tag is complete at its "}" if that comes within 127 name bytes and
     // before the line ends; otherwise the "{" is plain text and the bytes
     // after it are read again as text.
     const std::string_view after = text.substr(brace + 1, kMaxTagName + 1);
-    const std::size_t length = find_byte(after, '}', 0);
-    if (length < after.size()) {
+    const std::size_t length = after.find('}');
+    if (length != std::string_view::npos) {
       handle_tag(after.substr(0, length), info);
       pos = brace + length + 2;
     } else {
