@@ -78,11 +78,11 @@ void render_template(const char* path, const sys_info& info) {
     const int tags = logo_tags_in(template_lines[i]);
     if (tags & kHasLogo) {
       filler_tag = "{logo}";
-      height = logo_line_count(os_id, 0);
+      height = logo_line_count(os_id, logo_size::normal);
     }
     if (tags & kHasSmallLogo) {
       filler_tag = "{small_logo}";
-      height = std::max(height, logo_line_count(os_id, 1));
+      height = std::max(height, logo_line_count(os_id, logo_size::small));
     }
   }
   if (!filler_tag.empty()) {

@@ -13,9 +13,13 @@ namespace {
 logo_table normal_logos;
 logo_table small_logos;
 
-void load_logo(logo_entry& entry, std::string_view name, int small) {
+void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
   char path[256];
-  text_builder(path).add("logos/").add(name).add(small ? "_small" : "").add(".txt");
+  text_builder(path)
+      .add("logos/")
+      .add(name)
+      .add(size == logo_size::small ? "_small" : "")
+      .add(".txt");
   std::FILE* file = std::fopen(path, "r");
   if (!file) return;
   // One read takes at most 511 bytes, so a longer physical line becomes
@@ -34,9 +38,9 @@ void load_logo(logo_entry& entry, std::string_view name, int small) {
 }  // namespace
 
 // Names are at most 63 bytes; a longer one is taken as its first 63 bytes.
-const logo_entry* logo_get(std::string_view name, int small) {
+const logo_entry* logo_get(std::string_view name, logo_size size) {
   name = name.substr(0, kLogoNameSize - 1);
-  logo_table& table = small ? small_logos : normal_logos;
+  logo_table& table = size == logo_size::small ? small_logos : normal_logos;
   for (std::int32_t i = 0; i < table.entry_count; ++i) {
     if (fixed_text(table.entries[i].name) == name) return &table.entries[i];
   }
@@ -46,14 +50,15 @@ const logo_entry* logo_get(std::string_view name, int small) {
   copy_text(entry.name, name);
   entry.line_count = 0;
   entry.max_width = 0;
-  load_logo(entry, name, small);
+  load_logo(entry, name, size);
   return &entry;
 }
 
-void logo_line_padded(std::string_view name, int small, std::int32_t index, std::span<char> out) {
+void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
+                      std::span<char> out) {
   if (out.empty()) return;
   out[0] = '\0';
-  const logo_entry* entry = logo_get(name, small);
+  const logo_entry* entry = logo_get(name, size);
   if (!entry) return;
   if (index >= 0 && index < entry->line_count) {
     copy_text(out, fixed_text(entry->lines[index]));
@@ -73,8 +78,8 @@ void logo_line_padded(std::string_view name, int small, std::int32_t index, std:
   }
 }
 
-std::int32_t logo_line_count(std::string_view name, int small) {
-  const logo_entry* entry = logo_get(name, small);
+std::int32_t logo_line_count(std::string_view name, logo_size size) {
+  const logo_entry* entry = logo_get(name, size);
   return entry ? entry->line_count : 0;
 }
 

@@ -97,15 +97,20 @@ struct logo_table {
   logo_entry entries[kMaxLogos];  // filled in order of first request
 };
 
-// The logo of this name and kind (`small` non-zero for the small one),
-// loaded on the first request; nullptr once a table is full.
-const logo_entry* logo_get(std::string_view name, int small);
+// Each name has a normal logo, "logos/<name>.txt", and a small one,
+// "logos/<name>_small.txt".
+enum class logo_size { normal, small };
+
+// The logo of this name and size, loaded on the first request; nullptr once
+// a table is full.
+const logo_entry* logo_get(std::string_view name, logo_size size);
 
 // Line `index` of the logo, filled with spaces to the logo's width; spaces
 // alone past the logo's end; the empty text without a logo.
-void logo_line_padded(std::string_view name, int small, std::int32_t index, std::span<char> out);
+void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
+                      std::span<char> out);
 
-std::int32_t logo_line_count(std::string_view name, int small);
+std::int32_t logo_line_count(std::string_view name, logo_size size);
 
 // Forgets every loaded logo, so the next request reads the files again.
 void logo_store_clear();

@@ -129,7 +129,8 @@ void expand_variable(std::string_view tag, const sys_info& info) {
     switch (found->kind) {
       case var_kind::logo:
       case var_kind::small_logo:
-        logo_line_padded(fixed_text(info.os_id), found->kind == var_kind::small_logo,
+        logo_line_padded(fixed_text(info.os_id),
+                         found->kind == var_kind::small_logo ? logo_size::small : logo_size::normal,
                          g_render.logo_line, buffer);
         emit_text(fixed_text(buffer));
         return;
