@@ -6,7 +6,7 @@
 
 namespace tessaview {
 
-render_state g_render = {MODE_MEASURE, 0, 0, 0, 0, {}, 0};
+render_state g_render = kStartState;
 char template_lines[kMaxTemplateLines][kTemplateLineSize];
 
 namespace {
@@ -20,14 +20,14 @@ bool is_continuation_byte(char ch) { return (static_cast<unsigned char>(ch) & 0x
 void start_pass(render_mode mode) {
   g_render.mode = mode;
   g_render.logo_line = 0;
-  g_render.prev_line_had_logo = 0;
+  g_render.prev_line_had_logo = false;
 }
 
 }  // namespace
 
 void set_render_output(std::FILE* out) { render_output = out; }
 
-void reset_render_state() { g_render = {MODE_MEASURE, 0, 0, 0, 0, {}, 0}; }
+void reset_render_state() { g_render = kStartState; }
 
 std::int32_t display_width(std::string_view text) {
   std::int32_t width = 0;

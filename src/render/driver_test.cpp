@@ -45,7 +45,7 @@ TEST_F(render_test, emit_text_does_nothing_while_suppressed) {
   for (render_mode mode : {MODE_MEASURE, MODE_PRINT}) {
     g_render.mode = mode;
     g_render.column = 3;
-    g_render.suppressed = 1;
+    g_render.suppressed = true;
     emit_text("hidden");
     emit_char('x');
     EXPECT_EQ(g_render.column, 3);

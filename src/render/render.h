@@ -28,13 +28,22 @@ struct align_entry {
 
 struct render_state {
   render_mode mode;
-  std::int32_t suppressed;  // 1 while a failed conditional hides output
-  std::int32_t column;      // display columns emitted on the current line
-  std::int32_t logo_line;   // logo line shown by the current template line
-  std::int32_t prev_line_had_logo;
+  bool suppressed;         // while a failed conditional hides output
+  std::int32_t column;     // display columns emitted on the current line
+  std::int32_t logo_line;  // logo line shown by the current template line
+  bool prev_line_had_logo;
   align_entry align_table[kMaxAnchors];  // in order of first meeting
   std::int32_t align_count;
 };
+
+// The state at program start, and after reset_render_state.
+inline constexpr render_state kStartState = {.mode = MODE_MEASURE,
+                                             .suppressed = false,
+                                             .column = 0,
+                                             .logo_line = 0,
+                                             .prev_line_had_logo = false,
+                                             .align_table = {},
+                                             .align_count = 0};
 
 // The renderer's one process-wide state, and the template held in memory.
 extern render_state g_render;
@@ -44,7 +53,7 @@ extern char template_lines[kMaxTemplateLines][kTemplateLineSize];
 // benchmark) points it elsewhere. Passing nullptr restores standard output.
 void set_render_output(std::FILE* out);
 
-// Puts the state back as it is at program start: measure mode, no anchors.
+// Puts the state back to kStartState.
 void reset_render_state();
 
 // Reads up to 200 lines of the template at `path` and renders them twice:

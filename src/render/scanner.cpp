@@ -105,7 +105,7 @@ void handle_tag(std::string_view name, const sys_info& info) {
       g_render.suppressed = info.wifi[0] == '\0';
       break;
     case tag_kind::endif:
-      g_render.suppressed = 0;
+      g_render.suppressed = false;
       break;
     case tag_kind::align:
       place_anchor(rest);
@@ -140,7 +140,7 @@ int logo_tags_in(std::string_view line) {
 
 void render_line(const char* line, const sys_info& info) {
   g_render.column = 0;
-  g_render.suppressed = 0;
+  g_render.suppressed = false;
 
   // A logo tag anywhere on the line, even inside a hidden section or inside
   // another tag, makes it a logo line; a run of them starts at the logo's top.
