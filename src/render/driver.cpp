@@ -47,6 +47,19 @@ void emit_text(std::string_view text) {
   g_render.column += display_width(text);
 }
 
+void emit_spaces(std::int32_t count) {
+  if (g_render.suppressed || count <= 0) return;
+  if (g_render.mode == MODE_PRINT) {
+    constexpr std::string_view kSpaces = "                                ";
+    for (auto left = static_cast<std::size_t>(count); left > 0;) {
+      const std::size_t n = std::min(left, kSpaces.size());
+      fwrite_unlocked(kSpaces.data(), 1, n, output());
+      left -= n;
+    }
+  }
+  g_render.column += count;
+}
+
 void emit_sequence(std::string_view sequence) {
   if (g_render.suppressed || g_render.mode != MODE_PRINT) return;
   fwrite_unlocked(sequence.data(), 1, sequence.size(), output());

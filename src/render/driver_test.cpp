@@ -35,9 +35,14 @@ TEST_F(render_test, emit_text_counts_columns_in_both_modes_and_writes_only_when_
     EXPECT_EQ(g_render.column, 5);
     emit_char('x');
     EXPECT_EQ(g_render.column, 6);
-    EXPECT_EQ(take_output(), mode == MODE_PRINT ? "\xc3\xa9\xe2\x96\x88"
-                                                  "abcx"
-                                                : "");
+    emit_spaces(40);
+    emit_spaces(-2);
+    EXPECT_EQ(g_render.column, 46);
+    const std::string printed =
+        "\xc3\xa9\xe2\x96\x88"
+        "abcx" +
+        std::string(40, ' ');
+    EXPECT_EQ(take_output(), mode == MODE_PRINT ? printed : "");
   }
 }
 
@@ -48,6 +53,7 @@ TEST_F(render_test, emit_text_does_nothing_while_suppressed) {
     g_render.suppressed = true;
     emit_text("hidden");
     emit_char('x');
+    emit_spaces(5);
     EXPECT_EQ(g_render.column, 3);
     EXPECT_EQ(take_output(), "");
   }

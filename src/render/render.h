@@ -73,6 +73,8 @@ void render_line(const char* line, const sys_info& info);
 // MODE_PRINT only; every byte but a UTF-8 continuation byte counts a column.
 void emit_char(char ch);
 void emit_text(std::string_view text);
+// As many spaces through the emit rule, `count` columns.
+void emit_spaces(std::int32_t count);
 
 // Writes an escape sequence: in MODE_PRINT outside a suppressed section only,
 // and never counted as columns.

@@ -76,11 +76,7 @@ void place_anchor(std::string_view id) {
     }
   }
   const std::int32_t target = entry ? entry->width : 0;
-  constexpr std::string_view kSpaces = "                                ";
-  while (g_render.column < target) {
-    const auto gap = static_cast<std::size_t>(target - g_render.column);
-    emit_text(kSpaces.substr(0, std::min(gap, kSpaces.size())));
-  }
+  emit_spaces(target - g_render.column);
 }
 
 // Conditionals do not nest: each replaces the state with its own test.
@@ -93,7 +89,7 @@ void handle_tag(std::string_view name, const sys_info& info) {
   const std::string_view rest = name.substr(rule->name.size());
   switch (rule->kind) {
     case tag_kind::if_laptop:
-      g_render.suppressed = fixed_text(info.battery) == "N/A";
+      g_render.suppressed = !has_battery(info);
       break;
     case tag_kind::if_gpu:
       g_render.suppressed = info.gpu[0] == '\0';

@@ -377,8 +377,8 @@ void probe_battery(sys_info& info, std::string_view root) {
     }
   }
   if (battery.empty()) {
-    copy_text(info.battery, "N/A");
-    copy_text(info.bat_status, "N/A");
+    copy_text(info.battery, kNoBattery);
+    copy_text(info.bat_status, kNoBattery);
     return;
   }
   scratch_text scratch;

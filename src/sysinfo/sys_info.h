@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "common/text.h"
 
 namespace tessaview {
 
@@ -41,12 +44,20 @@ struct sys_info {
   std::uint64_t swap_used_mb;
   std::uint64_t disk_total_mb;
   std::uint64_t disk_used_mb;
-  char battery[64];     // "85%", or "N/A" without a battery
-  char bat_status[64];  // kernel's word, or "N/A" without a battery
+  char battery[64];     // "85%", or kNoBattery
+  char bat_status[64];  // kernel's word, or kNoBattery
   char date[64];        // "%02d/%02d/%04d", day/month/year
   char time[64];        // "%02d:%02d:%02d"
   char ip_local[128];   // "%s (%s)", address and interface
 };
+
+// What battery and bat_status hold on a machine without a battery.
+inline constexpr std::string_view kNoBattery = "N/A";
+
+// Whether the battery probe found one: it writes kNoBattery otherwise.
+inline bool has_battery(const sys_info& info) noexcept {
+  return fixed_text(info.battery) != kNoBattery;
+}
 
 // Fills every field of `info` from the running system; fields whose source
 // fails take their fixed fallback. Never fails, reports nothing.
