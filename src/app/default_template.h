@@ -4,7 +4,7 @@
 
 namespace tessaview {
 
-// The template written on a run that finds none: 27 lines, 2,288 bytes.
+// The template written on a run that finds none.
 extern const std::string_view kDefaultTemplate;
 
 // Creates or empties the file at `path` and writes the default template.

@@ -9,7 +9,8 @@ namespace tessaview {
 
 namespace {
 
-// About 3.3 MB of zero-initialised storage, touched only as logos load.
+// Zero-initialised storage, 2 * sizeof(logo_table) bytes, touched only as
+// logos load.
 logo_table normal_logos;
 logo_table small_logos;
 
@@ -37,7 +38,7 @@ void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
 
 }  // namespace
 
-// Names are at most 63 bytes; a longer one is taken as its first 63 bytes.
+// A name longer than kLogoNameSize - 1 bytes is taken as its first ones.
 const logo_entry* logo_get(std::string_view name, logo_size size) {
   name = name.substr(0, kLogoNameSize - 1);
   logo_table& table = size == logo_size::small ? small_logos : normal_logos;

@@ -56,8 +56,8 @@ void set_render_output(std::FILE* out);
 // Puts the state back to kStartState.
 void reset_render_state();
 
-// Reads up to 200 lines of the template at `path` and renders them twice:
-// a measure pass that records anchor widths, then a print pass.
+// Reads up to kMaxTemplateLines lines of the template at `path` and renders
+// them twice: a measure pass that records anchor widths, then a print pass.
 void render_template(const char* path, const sys_info& info);
 
 // Which logo tags a line holds anywhere, as a plain text search that also

@@ -152,7 +152,7 @@ void render_line(const char* line, const sys_info& info) {
     const std::size_t brace = text.find('{', pos);
     emit_text(text.substr(pos, brace - pos));
     if (brace == std::string_view::npos) break;
-    // A tag is complete at its "}" if that comes within 127 name bytes and
+    // A tag is complete at its "}" if that comes within kMaxTagName bytes and
     // before the line ends; otherwise the "{" is plain text and the bytes
     // after it are read again as text.
     const std::string_view after = text.substr(brace + 1, kMaxTagName + 1);
