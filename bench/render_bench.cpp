@@ -9,6 +9,7 @@
 
 #include "app/default_template.h"
 #include "common/text.h"
+#include "render/logo.h"
 #include "render/render.h"
 #include "sample_info.h"
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "render/logo.h"
 #include "render/render.h"
 #include "sample_info.h"
 

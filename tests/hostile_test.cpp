@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "render/logo.h"
 #include "render/render.h"
 #include "sysinfo/probes.h"
 #include "test_support.h"

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "common/text.h"
+#include "render/logo.h"
+#include "render/scanner.h"
 
 namespace tessaview::testing {
 

@@ -1,7 +1,10 @@
+#include "render/color.h"
+
 #include <cstdint>
 #include <string_view>
 
 #include "common/text.h"
+#include "render/emit.h"
 #include "render/render.h"
 
 namespace tessaview {

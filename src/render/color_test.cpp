@@ -1,3 +1,5 @@
+#include "render/color.h"
+
 #include <gtest/gtest.h>
 
 #include "render/render.h"

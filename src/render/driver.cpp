@@ -2,7 +2,10 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "render/emit.h"
+#include "render/logo.h"
 #include "render/render.h"
+#include "render/scanner.h"
 
 namespace tessaview {
 
@@ -88,12 +91,12 @@ void render_template(const char* path, const sys_info& info) {
   std::int32_t height = 0;
   std::string_view filler_tag;
   for (int i = 0; i < count; ++i) {
-    const int tags = logo_tags_in(template_lines[i]);
-    if (tags & kHasLogo) {
+    const logo_tags tags = logo_tags_in(template_lines[i]);
+    if (tags.logo) {
       filler_tag = "{logo}";
       height = logo_line_count(os_id, logo_size::normal);
     }
-    if (tags & kHasSmallLogo) {
+    if (tags.small_logo) {
       filler_tag = "{small_logo}";
       height = std::max(height, logo_line_count(os_id, logo_size::small));
     }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/text.h"
+#include "render/emit.h"
+#include "render/logo.h"
 #include "render/render.h"
 #include "test_support.h"
 

@@ -1,13 +1,20 @@
+#include "render/logo.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "common/text.h"
-#include "render/render.h"
+#include "render/emit.h"
 
 namespace tessaview {
 
 namespace {
+
+struct logo_table {
+  std::int32_t entry_count;
+  logo_entry entries[kMaxLogos];  // filled in order of first request
+};
 
 // Zero-initialised storage, 2 * sizeof(logo_table) bytes, touched only as
 // logos load.

@@ -1,3 +1,5 @@
+#include "render/logo.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,9 +1,14 @@
+#include "render/scanner.h"
+
 #include <array>
 #include <cstring>
 #include <string_view>
 
 #include "common/text.h"
+#include "render/color.h"
+#include "render/emit.h"
 #include "render/render.h"
+#include "render/variables.h"
 
 namespace tessaview {
 
@@ -123,13 +128,13 @@ void handle_tag(std::string_view name, const sys_info& info) {
 
 }  // namespace
 
-int logo_tags_in(std::string_view line) {
-  int found = 0;
+logo_tags logo_tags_in(std::string_view line) {
+  logo_tags found;
   for (std::size_t pos = line.find('{'); pos != std::string_view::npos;
        pos = line.find('{', pos + 1)) {
     const std::string_view rest = line.substr(pos);
-    if (rest.starts_with("{logo}")) found |= kHasLogo;
-    if (rest.starts_with("{small_logo}")) found |= kHasSmallLogo;
+    found.logo = found.logo || rest.starts_with("{logo}");
+    found.small_logo = found.small_logo || rest.starts_with("{small_logo}");
   }
   return found;
 }
@@ -141,7 +146,8 @@ void render_line(const char* line, const sys_info& info) {
   // A logo tag anywhere on the line, even inside a hidden section or inside
   // another tag, makes it a logo line; a run of them starts at the logo's top.
   const std::string_view whole = line;
-  const bool has_logo = logo_tags_in(whole) != 0;
+  const logo_tags tags = logo_tags_in(whole);
+  const bool has_logo = tags.logo || tags.small_logo;
   if (has_logo && !g_render.prev_line_had_logo) g_render.logo_line = 0;
 
   const std::string_view text = whole.substr(0, whole.find('\n'));

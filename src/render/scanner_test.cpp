@@ -1,3 +1,5 @@
+#include "render/scanner.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

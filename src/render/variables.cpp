@@ -1,7 +1,12 @@
+#include "render/variables.h"
+
+#include <array>
 #include <cstddef>
 #include <string_view>
 
 #include "common/text.h"
+#include "render/emit.h"
+#include "render/logo.h"
 #include "render/render.h"
 
 namespace tessaview {
@@ -111,7 +116,23 @@ bool expand_usage(text_builder& out, std::string_view tag, const sys_info& info)
   return false;
 }
 
+constexpr auto kVariableNames = [] {
+  std::array<std::string_view, std::size(kVariables)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kVariables[i].name;
+  return names;
+}();
+
+constexpr auto kUsagePrefixes = [] {
+  std::array<std::string_view, std::size(kUsageRules)> prefixes{};
+  for (std::size_t i = 0; i < prefixes.size(); ++i) prefixes[i] = kUsageRules[i].prefix;
+  return prefixes;
+}();
+
 }  // namespace
+
+std::span<const std::string_view> variable_names() noexcept { return kVariableNames; }
+
+std::span<const std::string_view> usage_prefixes() noexcept { return kUsagePrefixes; }
 
 void expand_variable(std::string_view tag, const sys_info& info) {
   if (g_render.suppressed) return;

@@ -1,3 +1,5 @@
+#include "render/variables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,6 +7,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "render/emit.h"
 #include "render/render.h"
 #include "test_support.h"
 
