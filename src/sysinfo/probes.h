@@ -4,16 +4,18 @@
 // through PATH.
 #pragma once
 
-#include <ifaddrs.h>
-#include <sys/statvfs.h>
-#include <sys/sysinfo.h>
-
 #include <cstdint>
 #include <ctime>
 #include <span>
 #include <string_view>
 
 #include "sysinfo/sys_info.h"
+
+// What the kernel calls fill, declared here so that the system headers
+// stay with the code that makes the calls.
+struct ifaddrs;
+struct statvfs;
+struct sysinfo;
 
 namespace tessaview {
 
