@@ -163,7 +163,7 @@ void expand_variable(std::string_view tag, const sys_info& info) {
         break;
       case var_kind::wifi: {
         const std::string_view wifi = found->text(info);
-        out.add(wifi.empty() ? "N/A" : wifi);
+        out.add(wifi.empty() ? kNotAvailable : wifi);
         break;
       }
     }

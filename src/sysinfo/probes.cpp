@@ -380,8 +380,8 @@ void probe_battery(sys_info& info, std::string_view root) {
     }
   }
   if (battery.empty()) {
-    copy_text(info.battery, kNoBattery);
-    copy_text(info.bat_status, kNoBattery);
+    copy_text(info.battery, kNotAvailable);
+    copy_text(info.bat_status, kNotAvailable);
     return;
   }
   scratch_text scratch;

@@ -44,19 +44,20 @@ struct sys_info {
   std::uint64_t swap_used_mb;
   std::uint64_t disk_total_mb;
   std::uint64_t disk_used_mb;
-  char battery[64];     // "85%", or kNoBattery
-  char bat_status[64];  // kernel's word, or kNoBattery
+  char battery[64];     // "85%", or kNotAvailable
+  char bat_status[64];  // kernel's word, or kNotAvailable
   char date[64];        // "%02d/%02d/%04d", day/month/year
   char time[64];        // "%02d:%02d:%02d"
   char ip_local[128];   // "%s (%s)", address and interface
 };
 
-// What battery and bat_status hold on a machine without a battery.
-inline constexpr std::string_view kNoBattery = "N/A";
+// The text of a fact the machine does not have: battery and bat_status hold
+// it without a battery, and {wifi} shows it without a network.
+inline constexpr std::string_view kNotAvailable = "N/A";
 
-// Whether the battery probe found one: it writes kNoBattery otherwise.
+// Whether the battery probe found one: it writes kNotAvailable otherwise.
 inline bool has_battery(const sys_info& info) noexcept {
-  return fixed_text(info.battery) != kNoBattery;
+  return fixed_text(info.battery) != kNotAvailable;
 }
 
 // Fills every field of `info` from the running system; fields whose source
