@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
+#include "common/text.h"
 #include "sysinfo/lookup.h"
 #include "sysinfo/parsers.h"
-#include "sysinfo/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessaview;
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)sum_package_counts(text);
   (void)parse_cpu_freq_mhz(text);
+  (void)parse_leading_int(text);
   (void)is_ip_address(text);
   return 0;
 }

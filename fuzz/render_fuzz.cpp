@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/text.h"
+#include "render/logo.h"
 #include "render/render.h"
-#include "sysinfo/collect.h"
-#include "sysinfo/text.h"
+#include "sample_info.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ void write(const char* path, std::string_view bytes) {
   std::fclose(file);
 }
 
-// A record with full-length and multi-byte texts, so expansions reach the
-// edges of their buffers.
+// The tests' sample record, with full-length and multi-byte texts so that
+// expansions reach the edges of their buffers: the same on every machine,
+// and nothing runs to fill it.
 sys_info make_record() {
-  sys_info info{};
-  collect_sys_info(info);
+  sys_info info = testing::sample_info();
   std::string_view long_text =
       "\xc3\xa9\xe2\x96\x88{}%\033[31m.........................................................."
       "..............................................................................."
@@ -47,7 +48,7 @@ sys_info make_record() {
   return info;
 }
 
-// The files live in a scratch directory, removed at exit; corpus paths
+// The logo files live in a scratch directory, removed at exit; corpus paths
 // given to the fuzzer must therefore be absolute.
 char scratch_dir[] = "/tmp/tessaview-fuzz-XXXXXX";
 
@@ -55,7 +56,6 @@ void remove_scratch() {
   unlink("logos/f.txt");
   unlink("logos/f_small.txt");
   rmdir("logos");
-  unlink("tessaview.conf");
   rmdir(scratch_dir);
 }
 
@@ -76,14 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view template_bytes = input.substr(0, split);
   const std::string_view logo_bytes =
       split == std::string_view::npos ? std::string_view() : input.substr(split + 2);
-  write("tessaview.conf", template_bytes);
   write("logos/f.txt", logo_bytes);
   write("logos/f_small.txt", logo_bytes);
 
   reset_render_state();
   logo_store_clear();
   set_render_output(sink);
-  render_template("tessaview.conf", info);
+  render_template_text(template_bytes, info);
   std::fflush(sink);
   return 0;
 }

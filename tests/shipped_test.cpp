@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/default_template.h"
+#include "common/text.h"
+#include "render/emit.h"
+#include "render/logo.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {

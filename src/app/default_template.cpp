@@ -8,7 +8,7 @@
 #include <ctime>
 #include <span>
 
-#include "sysinfo/text.h"
+#include "common/text.h"
 
 namespace tessaview {
 

@@ -4,7 +4,7 @@
 
 namespace tessaview {
 
-// The template written on a run that finds none: 27 lines, 2,288 bytes.
+// The template written on a run that finds none.
 extern const std::string_view kDefaultTemplate;
 
 // Creates the file at `path` holding the default template, with mode 0666

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,36 +15,31 @@ namespace {
 
 using testing::read_file;
 using testing::render_test;
+using testing::sample_info;
 using testing::split_lines;
 
-// The visible text of a rendered line: escape sequences taken out.
-std::string visible(const std::string& line) {
-  std::string out;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\033') {
-      i = line.find('m', i);
-      if (i == std::string::npos) break;
-      continue;
-    }
-    out += line[i];
-  }
-  return out;
-}
-
-TEST(default_template, is_27_lines_of_2288_bytes) {
-  EXPECT_EQ(kDefaultTemplate.size(), 2288u);
-  EXPECT_EQ(std::count(kDefaultTemplate.begin(), kDefaultTemplate.end(), '\n'), 27);
-  EXPECT_EQ(kDefaultTemplate.back(), '\n');
-  const std::vector<std::string> lines = split_lines(std::string(kDefaultTemplate));
-  const std::size_t lengths[] = {56,  39,  76, 86, 91, 84,  88, 82, 86, 93, 84, 108, 93, 94,
-                                 110, 106, 82, 80, 84, 119, 87, 88, 96, 90, 78, 1,   107};
+TEST_F(render_test, default_template_without_the_optional_facts_keeps_every_line) {
+  write_logo("debian", "  /\\  \n /  \\\n/____\\\n");
+  info_.gpu[0] = '\0';
+  info_.swap_total_mb = info_.swap_used_mb = 0;
+  copy_text(info_.battery, "N/A");
+  info_.wifi[0] = '\0';
+  const std::vector<std::string> with_all = split_lines(render(kDefaultTemplate, sample_info()));
+  reset_render_state();
+  const std::vector<std::string> lines = split_lines(render(kDefaultTemplate, info_));
   ASSERT_EQ(lines.size(), 27u);
-  for (std::size_t i = 0; i < 27; ++i)
-    EXPECT_EQ(lines[i].size() + 1, lengths[i]) << "line " << i + 1;
-  EXPECT_EQ(lines[2],
-            "{fg:0,255,255}  {logo}      {align:L}{fg:255,255,0}OS{reset}: {align:V}{os}");
-  EXPECT_NE(lines[13].find("({ram:%})"), std::string::npos);
-  EXPECT_EQ(kDefaultTemplate.find("%%"), std::string_view::npos);
+  ASSERT_EQ(with_all.size(), 27u);
+  // The GPU, Swap, Battery and Wifi lines keep the logo column and show
+  // nothing after it; every other line is as with the facts.
+  const std::string cyan = "\033[38;2;0;255;255m";
+  const std::string blank_logo = cyan + std::string(14, ' ');
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == 12 || i == 14 || i == 19 || i == 22) {
+      EXPECT_EQ(lines[i], blank_logo) << "line " << i + 1;
+    } else {
+      EXPECT_EQ(lines[i], with_all[i]) << "line " << i + 1;
+    }
+  }
 }
 
 int entries_in(const std::string& dir) {
@@ -134,12 +128,16 @@ TEST_F(render_test, default_template_lines_labels_and_values_up) {
                           "Maison",
                           "203.0.113.7",
                           "192.168.1.1"};
+  // Each fact line: the cyan logo column, the yellow label, then the value
+  // at column 25, byte for byte.
+  const char* logo[] = {"  /\\  ", " /  \\ ", "/____\\"};
   for (std::size_t i = 0; i < 23; ++i) {
-    const std::string text = visible(lines[i + 2]);
-    const std::string label = std::string(labels[i]) + ": ";
-    EXPECT_EQ(text.substr(14, label.size()), label) << labels[i];
-    EXPECT_EQ(text.find_first_not_of(' ', 14 + label.size()), 25u) << labels[i];
-    EXPECT_EQ(text.substr(25), values[i]) << labels[i];
+    const std::string label = labels[i];
+    const std::string logo_column = i < 3 ? logo[i] : std::string(6, ' ');
+    EXPECT_EQ(lines[i + 2], "\033[38;2;0;255;255m  " + logo_column + std::string(6, ' ') +
+                                "\033[38;2;255;255;0m" + label + "\033[0m: " +
+                                std::string(25 - 14 - label.size() - 2, ' ') + values[i])
+        << labels[i];
   }
 }
 

@@ -4,7 +4,7 @@
 
 namespace tessaview {
 
-// The 37 lines that "help", "--help" and "-h" print.
+// What "help", "--help" and "-h" print: usage and the template's vocabulary.
 extern const std::string_view kHelpText;
 
 void print_usage();

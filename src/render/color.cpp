@@ -1,9 +1,11 @@
-#include <charconv>
+#include "render/color.h"
+
 #include <cstdint>
 #include <string_view>
 
+#include "common/text.h"
+#include "render/emit.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 
 namespace tessaview {
 
@@ -26,27 +28,13 @@ constexpr named_color kNamedColors[] = {
 
 constexpr rgb kFallbackGrey = {200, 200, 200};
 
-bool is_c_space(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-// One decimal number as "%d" reads it: optional white space, an optional sign,
-// then digits. A number that does not fit 32 bits is no number.
+// One number as "%d" reads it; a number that does not fit 32 bits is none.
 bool read_int(std::string_view& text, std::int32_t& value) {
-  std::size_t pos = 0;
-  while (pos < text.size() && is_c_space(text[pos])) ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  if (pos == text.size() || text[pos] < '0' || text[pos] > '9') return false;
-  // Read the magnitude as 64 bits so that -2147483648 fits before negation.
-  std::int64_t magnitude = 0;
-  const char* first = text.data() + pos;
-  const auto [end, ec] = std::from_chars(first, text.data() + text.size(), magnitude);
-  if (ec != std::errc()) return false;
-  const std::int64_t signed_value = negative ? -magnitude : magnitude;
-  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return false;
-  value = static_cast<std::int32_t>(signed_value);
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  const leading_int number = parse_leading_int(text);
+  if (number.length == 0 || number.clamped || number.value < INT32_MIN || number.value > INT32_MAX)
+    return false;
+  value = static_cast<std::int32_t>(number.value);
+  text.remove_prefix(number.length);
   return true;
 }
 

@@ -1,3 +1,5 @@
+#include "render/color.h"
+
 #include <gtest/gtest.h>
 
 #include "render/render.h"
@@ -61,7 +63,7 @@ TEST_F(color_test, writes_nothing_when_measuring_or_suppressed) {
   emit_color("255,0,0", false);
   EXPECT_EQ(take_output(), "");
   g_render.mode = MODE_PRINT;
-  g_render.suppressed = 1;
+  g_render.suppressed = true;
   emit_color("red", true);
   EXPECT_EQ(take_output(), "");
   EXPECT_EQ(g_render.column, 0);

@@ -2,13 +2,16 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/text.h"
+#include "render/emit.h"
+#include "render/logo.h"
 #include "render/regular_file.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
+#include "render/scanner.h"
 
 namespace tessaview {
 
-render_state g_render = {MODE_MEASURE, 0, 0, 0, 0, {}, 0};
+render_state g_render = kStartState;
 char template_lines[kMaxTemplateLines][kTemplateLineSize];
 
 namespace {
@@ -22,14 +25,14 @@ bool is_continuation_byte(char ch) { return (static_cast<unsigned char>(ch) & 0x
 void start_pass(render_mode mode) {
   g_render.mode = mode;
   g_render.logo_line = 0;
-  g_render.prev_line_had_logo = 0;
+  g_render.prev_line_had_logo = false;
 }
 
 }  // namespace
 
 void set_render_output(std::FILE* out) { render_output = out; }
 
-void reset_render_state() { g_render = {MODE_MEASURE, 0, 0, 0, 0, {}, 0}; }
+void reset_render_state() { g_render = kStartState; }
 
 std::int32_t display_width(std::string_view text) {
   std::int32_t width = 0;
@@ -47,6 +50,19 @@ void emit_text(std::string_view text) {
   if (g_render.suppressed || text.empty()) return;
   if (g_render.mode == MODE_PRINT) fwrite_unlocked(text.data(), 1, text.size(), output());
   g_render.column += display_width(text);
+}
+
+void emit_spaces(std::int32_t count) {
+  if (g_render.suppressed || count <= 0) return;
+  if (g_render.mode == MODE_PRINT) {
+    constexpr std::string_view kSpaces = "                                ";
+    for (auto left = static_cast<std::size_t>(count); left > 0;) {
+      const std::size_t n = std::min(left, kSpaces.size());
+      fwrite_unlocked(kSpaces.data(), 1, n, output());
+      left -= n;
+    }
+  }
+  g_render.column += count;
 }
 
 void emit_sequence(std::string_view sequence) {
@@ -105,14 +121,14 @@ void render_loaded_template(int count, const sys_info& info) {
   std::int32_t height = 0;
   std::string_view filler_tag;
   for (int i = 0; i < count; ++i) {
-    const int tags = logo_tags_in(template_lines[i]);
-    if (tags & kHasLogo) {
+    const logo_tags tags = logo_tags_in(template_lines[i]);
+    if (tags.logo) {
       filler_tag = "{logo}";
-      height = logo_line_count(os_id, 0);
+      height = logo_line_count(os_id, logo_size::normal);
     }
-    if (tags & kHasSmallLogo) {
+    if (tags.small_logo) {
       filler_tag = "{small_logo}";
-      height = std::max(height, logo_line_count(os_id, 1));
+      height = std::max(height, logo_line_count(os_id, logo_size::small));
     }
   }
   if (!filler_tag.empty()) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+#include "render/emit.h"
+#include "render/logo.h"
 #include "render/render.h"
 #include "test_support.h"
 
@@ -37,9 +39,14 @@ TEST_F(render_test, emit_text_counts_columns_in_both_modes_and_writes_only_when_
     EXPECT_EQ(g_render.column, 5);
     emit_char('x');
     EXPECT_EQ(g_render.column, 6);
-    EXPECT_EQ(take_output(), mode == MODE_PRINT ? "\xc3\xa9\xe2\x96\x88"
-                                                  "abcx"
-                                                : "");
+    emit_spaces(40);
+    emit_spaces(-2);
+    EXPECT_EQ(g_render.column, 46);
+    const std::string printed =
+        "\xc3\xa9\xe2\x96\x88"
+        "abcx" +
+        std::string(40, ' ');
+    EXPECT_EQ(take_output(), mode == MODE_PRINT ? printed : "");
   }
 }
 
@@ -47,34 +54,21 @@ TEST_F(render_test, emit_text_does_nothing_while_suppressed) {
   for (render_mode mode : {MODE_MEASURE, MODE_PRINT}) {
     g_render.mode = mode;
     g_render.column = 3;
-    g_render.suppressed = 1;
+    g_render.suppressed = true;
     emit_text("hidden");
     emit_char('x');
+    emit_spaces(5);
     EXPECT_EQ(g_render.column, 3);
     EXPECT_EQ(take_output(), "");
   }
 }
 
-TEST_F(render_test, missing_template_renders_nothing_and_leaves_state) {
-  g_render.align_count = 5;
+TEST_F(render_test, missing_empty_or_directory_template_renders_nothing) {
+  EXPECT_EQ(render("", info_), "");
   render_template("no-such-file", info_);
   EXPECT_EQ(take_output(), "");
-  EXPECT_EQ(g_render.mode, MODE_MEASURE);
-  EXPECT_EQ(g_render.align_count, 5);
-}
-
-TEST_F(render_test, empty_template_renders_nothing_and_leaves_print_mode) {
-  g_render.align_count = 5;
-  g_render.logo_line = 7;
-  EXPECT_EQ(render("", info_), "");
-  EXPECT_EQ(g_render.mode, MODE_PRINT);
-  EXPECT_EQ(g_render.align_count, 0);
-  EXPECT_EQ(g_render.logo_line, 0);
-}
-
-TEST_F(render_test, directory_as_template_renders_nothing) {
-  ASSERT_EQ(mkdir("tessaview.conf", 0755), 0);
-  render_template("tessaview.conf", info_);
+  ASSERT_EQ(mkdir("template-dir", 0755), 0);
+  render_template("template-dir", info_);
   EXPECT_EQ(take_output(), "");
 }
 
@@ -109,6 +103,16 @@ TEST_F(render_test, template_text_loads_as_the_same_file_would) {
   }
 }
 
+TEST_F(render_test, each_render_starts_afresh) {
+  // Anchor widths and logo lines of one render never reach the next: the
+  // benchmark and the fuzzer render many templates in one process.
+  write_logo("debian", "L0\nL1\n");
+  EXPECT_EQ(render("abcdef{align:X}|\n{logo}\n{logo}\n", info_), "abcdef|\nL0\nL1\n");
+  EXPECT_EQ(render("", info_), "");
+  render_template("no-such-file", info_);
+  EXPECT_EQ(render("a{align:X}|\n{logo}\n{logo}\n", info_), "a|\nL0\nL1\n");
+}
+
 TEST_F(render_test, only_the_first_200_lines_are_rendered) {
   std::string content;
   for (int i = 0; i < 250; ++i) content += std::to_string(i) + "\n";
@@ -136,7 +140,6 @@ TEST_F(render_test, tall_logo_continues_on_filler_lines) {
   write_logo("debian", "L0\nL1\nL2\nL3\nL4\n");
   // Filler lines are "{logo}{align:L} \n": the logo line, anchor L, a space.
   EXPECT_EQ(render("{logo}a\n{logo}b\n{logo}c\n", info_), "L0a\nL1b\nL2c\nL3 \nL4 \n");
-  EXPECT_EQ(std::string(template_lines[3]), "{logo}{align:L} \n");
 }
 
 TEST_F(render_test, filler_after_a_line_without_logo_starts_the_logo_again) {
@@ -160,23 +163,20 @@ TEST_F(render_test, no_filler_when_the_template_is_as_tall_as_the_logo) {
 TEST_F(render_test, small_logo_alone_gets_small_logo_fillers) {
   write_logo("debian_small", "s0\ns1\ns2\n");
   EXPECT_EQ(render("{small_logo}\n", info_), "s0\ns1 \ns2 \n");
-  EXPECT_EQ(std::string(template_lines[1]), "{small_logo}{align:L} \n");
 }
 
-TEST_F(render_test, logo_height_is_set_by_the_last_logo_tag_kind) {
-  write_logo("debian", repeat("n\n", 10));
-  write_logo("debian_small", repeat("s\n", 40));
-  const std::string small_then_normal = "{small_logo}\nx\nx\nx\n{logo}\n";
-  const std::string short_out = render(small_then_normal, info_);
-  EXPECT_EQ(std::string(template_lines[9]), "{logo}{align:L} \n");
-  EXPECT_EQ(std::count(short_out.begin(), short_out.end(), '\n'), 10);
-
-  reset_render_state();
-  const std::string normal_then_small = "{logo}\nx\nx\nx\n{small_logo}\n";
-  const std::string out = render(normal_then_small, info_);
-  EXPECT_EQ(std::string(template_lines[39]), "{small_logo}{align:L} \n");
-  // 5 template lines and 35 fillers, each one line of output.
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 40);
+TEST_F(render_test, logo_height_is_the_last_logo_tags_but_a_small_logo_never_lowers_it) {
+  write_logo("debian", "n0\nn1\nn2\nn3\nn4\nn5\n");
+  write_logo("debian_small", "s0\ns1\ns2\n");
+  // Fillers take the last logo tag's kind; the height stays the normal logo's.
+  EXPECT_EQ(render("{logo}\n{small_logo}\n", info_), "n0\ns1\ns2 \n   \n   \n   \n");
+  // A later {logo} sets the height outright, lower than the small logo's.
+  write_logo("other", "n0\nn1\n");
+  write_logo("other_small", "s0\ns1\ns2\ns3\ns4\n");
+  copy_text(info_.os_id, "other");
+  EXPECT_EQ(render("{small_logo}\n{logo}\n", info_), "s0\nn1\n");
+  // Taller small logo after a normal one: the small logo's height.
+  EXPECT_EQ(render("{logo}\n{small_logo}\n", info_), "n0\ns1\ns2 \ns3 \ns4 \n");
 }
 
 }  // namespace

@@ -1,17 +1,25 @@
+#include "render/logo.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "common/text.h"
+#include "render/emit.h"
 #include "render/regular_file.h"
-#include "render/render.h"
-#include "sysinfo/text.h"
 
 namespace tessaview {
 
 namespace {
 
-// About 3.3 MB of zero-initialised storage, touched only as logos load.
+struct logo_table {
+  std::int32_t entry_count;
+  logo_entry entries[kMaxLogos];  // filled in order of first request
+};
+
+// Zero-initialised storage, 2 * sizeof(logo_table) bytes, touched only as
+// logos load.
 logo_table normal_logos;
 logo_table small_logos;
 
@@ -22,10 +30,14 @@ bool is_logo_file_name(std::string_view name) {
   return std::all_of(name.begin(), name.end(), is_portable_name_byte);
 }
 
-void load_logo(logo_entry& entry, std::string_view name, int small) {
+void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
   if (!is_logo_file_name(name)) return;
   char path[256];
-  text_builder(path).add("logos/").add(name).add(small ? "_small" : "").add(".txt");
+  text_builder(path)
+      .add("logos/")
+      .add(name)
+      .add(size == logo_size::small ? "_small" : "")
+      .add(".txt");
   std::FILE* file = open_regular_file(path);
   if (!file) return;
   // One read takes at most 511 bytes, so a longer physical line becomes
@@ -43,10 +55,10 @@ void load_logo(logo_entry& entry, std::string_view name, int small) {
 
 }  // namespace
 
-// Names are at most 63 bytes; a longer one is taken as its first 63 bytes.
-const logo_entry* logo_get(std::string_view name, int small) {
+// A name longer than kLogoNameSize - 1 bytes is taken as its first ones.
+const logo_entry* logo_get(std::string_view name, logo_size size) {
   name = name.substr(0, kLogoNameSize - 1);
-  logo_table& table = small ? small_logos : normal_logos;
+  logo_table& table = size == logo_size::small ? small_logos : normal_logos;
   for (std::int32_t i = 0; i < table.entry_count; ++i) {
     if (fixed_text(table.entries[i].name) == name) return &table.entries[i];
   }
@@ -56,14 +68,15 @@ const logo_entry* logo_get(std::string_view name, int small) {
   copy_text(entry.name, name);
   entry.line_count = 0;
   entry.max_width = 0;
-  load_logo(entry, name, small);
+  load_logo(entry, name, size);
   return &entry;
 }
 
-void logo_line_padded(std::string_view name, int small, std::int32_t index, std::span<char> out) {
+void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
+                      std::span<char> out) {
   if (out.empty()) return;
   out[0] = '\0';
-  const logo_entry* entry = logo_get(name, small);
+  const logo_entry* entry = logo_get(name, size);
   if (!entry) return;
   if (index >= 0 && index < entry->line_count) {
     copy_text(out, fixed_text(entry->lines[index]));
@@ -83,8 +96,8 @@ void logo_line_padded(std::string_view name, int small, std::int32_t index, std:
   }
 }
 
-std::int32_t logo_line_count(std::string_view name, int small) {
-  const logo_entry* entry = logo_get(name, small);
+std::int32_t logo_line_count(std::string_view name, logo_size size) {
+  const logo_entry* entry = logo_get(name, size);
   return entry ? entry->line_count : 0;
 }
 

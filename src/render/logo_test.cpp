@@ -1,3 +1,5 @@
+#include "render/logo.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,59 +16,59 @@ using testing::repeat;
 
 class logo_test : public render_test {
  protected:
-  std::string line(std::string_view name, int small, int index, std::size_t size = 1024) {
+  std::string line(std::string_view name, logo_size kind, int index, std::size_t size = 1024) {
     std::string out(size, '#');
-    logo_line_padded(name, small, index, {out.data(), out.size()});
+    logo_line_padded(name, kind, index, {out.data(), out.size()});
     return out.substr(0, out.find('\0'));
   }
 };
 
 TEST_F(logo_test, lines_are_padded_to_the_widest_and_blank_past_the_end) {
   write_logo("debian", "abc\nabcde\nabcd\n");
-  EXPECT_EQ(logo_line_count("debian", 0), 3);
-  EXPECT_EQ(line("debian", 0, 0), "abc  ");
-  EXPECT_EQ(line("debian", 0, 1), "abcde");
-  EXPECT_EQ(line("debian", 0, 2), "abcd ");
-  EXPECT_EQ(line("debian", 0, 3), "     ");
-  EXPECT_EQ(line("debian", 0, 50), "     ");
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 3);
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "abc  ");
+  EXPECT_EQ(line("debian", logo_size::normal, 1), "abcde");
+  EXPECT_EQ(line("debian", logo_size::normal, 2), "abcd ");
+  EXPECT_EQ(line("debian", logo_size::normal, 3), "     ");
+  EXPECT_EQ(line("debian", logo_size::normal, 50), "     ");
 }
 
 TEST_F(logo_test, width_counts_characters_not_bytes) {
   write_logo("debian", "\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\nabcde\n");
-  EXPECT_EQ(line("debian", 0, 0), "\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88  ");
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88  ");
   // An escape sequence in a logo counts a column per byte.
   logo_store_clear();
   write_logo("debian", "\033[31mX\nabcdefgh\n");
-  EXPECT_EQ(line("debian", 0, 0), "\033[31mX  ");
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "\033[31mX  ");
 }
 
 TEST_F(logo_test, carriage_returns_stay_and_count) {
   write_logo("debian", "ab\r\nabcd\r\n");
-  EXPECT_EQ(logo_get("debian", 0)->max_width, 5);
-  EXPECT_EQ(line("debian", 0, 0), "ab\r  ");
+  EXPECT_EQ(logo_get("debian", logo_size::normal)->max_width, 5);
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "ab\r  ");
 }
 
 TEST_F(logo_test, missing_or_empty_logo_gives_empty_lines) {
-  EXPECT_EQ(logo_line_count("debian", 0), 0);
-  EXPECT_EQ(line("debian", 0, 0), "");
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 0);
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "");
   write_logo("arch", "");
-  EXPECT_EQ(logo_line_count("arch", 0), 0);
-  EXPECT_EQ(line("arch", 0, 0), "");
+  EXPECT_EQ(logo_line_count("arch", logo_size::normal), 0);
+  EXPECT_EQ(line("arch", logo_size::normal, 0), "");
 }
 
 TEST_F(logo_test, a_missing_file_is_tried_once) {
-  EXPECT_EQ(logo_line_count("debian", 0), 0);
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 0);
   write_logo("debian", "late\n");
-  EXPECT_EQ(logo_line_count("debian", 0), 0);
-  EXPECT_EQ(line("debian", 0, 0), "");
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 0);
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "");
 }
 
 TEST_F(logo_test, loaded_logo_is_never_read_again) {
   write_logo("debian", "first\n");
-  EXPECT_EQ(line("debian", 0, 0), "first");
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "first");
   write_logo("debian", "second\nthird\n");
-  EXPECT_EQ(line("debian", 0, 0), "first");
-  EXPECT_EQ(logo_line_count("debian", 0), 1);
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "first");
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 1);
 }
 
 TEST_F(logo_test, keeps_the_first_100_lines) {
@@ -74,16 +76,16 @@ TEST_F(logo_test, keeps_the_first_100_lines) {
   for (int i = 0; i < 150; ++i)
     content += "line" + std::to_string(i) + (i == 120 ? "xxxxxx\n" : "\n");
   write_logo("debian", content);
-  EXPECT_EQ(logo_line_count("debian", 0), 100);
-  EXPECT_EQ(line("debian", 0, 99), "line99");
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 100);
+  EXPECT_EQ(line("debian", logo_size::normal, 99), "line99");
   // Line 120 is wider but was never stored.
-  EXPECT_EQ(line("debian", 0, 100), "      ");
+  EXPECT_EQ(line("debian", logo_size::normal, 100), "      ");
 }
 
 TEST_F(logo_test, long_physical_lines_split_at_511_bytes) {
   write_logo("debian", std::string(600, 'a') + "\n" + std::string(511, 'b') + "\nlast");
-  EXPECT_EQ(logo_line_count("debian", 0), 5);
-  const logo_entry* entry = logo_get("debian", 0);
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 5);
+  const logo_entry* entry = logo_get("debian", logo_size::normal);
   EXPECT_EQ(std::string(entry->lines[0]), std::string(511, 'a'));
   EXPECT_EQ(std::string(entry->lines[1]), std::string(89, 'a'));
   EXPECT_EQ(std::string(entry->lines[2]), std::string(511, 'b'));
@@ -94,23 +96,23 @@ TEST_F(logo_test, long_physical_lines_split_at_511_bytes) {
 
 TEST_F(logo_test, nul_byte_ends_its_line) {
   write_logo("debian", std::string("ab\0cd\nef\n", 9));
-  EXPECT_EQ(logo_line_count("debian", 0), 2);
-  EXPECT_EQ(line("debian", 0, 0), "ab");
-  EXPECT_EQ(line("debian", 0, 1), "ef");
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 2);
+  EXPECT_EQ(line("debian", logo_size::normal, 0), "ab");
+  EXPECT_EQ(line("debian", logo_size::normal, 1), "ef");
 }
 
 TEST_F(logo_test, kinds_load_apart_and_either_may_be_missing) {
   write_logo("debian_small", "s\n");
-  EXPECT_EQ(logo_line_count("debian", 0), 0);
-  EXPECT_EQ(logo_line_count("debian", 1), 1);
-  EXPECT_EQ(line("debian", 1, 0), "s");
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 0);
+  EXPECT_EQ(logo_line_count("debian", logo_size::small), 1);
+  EXPECT_EQ(line("debian", logo_size::small, 0), "s");
 }
 
 TEST_F(logo_test, empty_name_is_an_ordinary_name) {
   write_logo("", "plain\n");
   write_logo("_small", "small\n");
-  EXPECT_EQ(line("", 0, 0), "plain");
-  EXPECT_EQ(line("", 1, 0), "small");
+  EXPECT_EQ(line("", logo_size::normal, 0), "plain");
+  EXPECT_EQ(line("", logo_size::small, 0), "small");
 }
 
 // The name is the system's os-release ID: it names a file in logos/ or none.
@@ -120,53 +122,54 @@ TEST_F(logo_test, only_plain_names_name_a_logo_file) {
   ASSERT_EQ(mkdir("logos/sub", 0755), 0);
   testing::write_file(dir_ / "logos/sub/x.txt", "nested\n");
   testing::write_file(dir_ / "logos/...txt", "dots\n");
-  EXPECT_EQ(logo_line_count("Fedora-39.1_x", 0), 1);
+  EXPECT_EQ(logo_line_count("Fedora-39.1_x", logo_size::normal), 1);
   for (const char* name : {"../secret", "sub/x", "..", ".", "a b", "x\033"})
-    EXPECT_EQ(logo_line_count(name, 0), 0) << name;
+    EXPECT_EQ(logo_line_count(name, logo_size::normal), 0) << name;
 }
 
 TEST_F(logo_test, only_a_regular_file_is_read_as_a_logo) {
   ASSERT_EQ(mkdir("logos", 0755), 0);
   ASSERT_EQ(mkfifo("logos/debian.txt", 0644), 0);
-  EXPECT_EQ(logo_line_count("debian", 0), 0);
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 0);
   testing::write_file(dir_ / "art.txt", "art\n");
   ASSERT_EQ(symlink("../art.txt", "logos/debian_small.txt"), 0);
-  EXPECT_EQ(logo_line_count("debian", 1), 1);
+  EXPECT_EQ(logo_line_count("debian", logo_size::small), 1);
 }
 
 TEST_F(logo_test, directory_in_place_of_the_file_gives_no_lines) {
   ASSERT_EQ(mkdir("logos", 0755), 0);
   ASSERT_EQ(mkdir("logos/debian.txt", 0755), 0);
-  EXPECT_EQ(logo_line_count("debian", 0), 0);
+  EXPECT_EQ(logo_line_count("debian", logo_size::normal), 0);
 }
 
 TEST_F(logo_test, small_buffers_get_no_padding) {
   write_logo("debian", "abc\nabcde\n");
   // "abc" and two spaces need 6 bytes with the terminator: 7 pads, 6 does not.
-  EXPECT_EQ(line("debian", 0, 0, 7), "abc  ");
-  EXPECT_EQ(line("debian", 0, 0, 6), "abc");
-  EXPECT_EQ(line("debian", 0, 1, 4), "abc");
+  EXPECT_EQ(line("debian", logo_size::normal, 0, 7), "abc  ");
+  EXPECT_EQ(line("debian", logo_size::normal, 0, 6), "abc");
+  EXPECT_EQ(line("debian", logo_size::normal, 1, 4), "abc");
   // Past the end, a buffer not wider than the logo gives the empty text.
-  EXPECT_EQ(line("debian", 0, 2, 6), "     ");
-  EXPECT_EQ(line("debian", 0, 2, 5), "");
-  EXPECT_EQ(line("debian", 0, 0, 1), "");
-  logo_line_padded("debian", 0, 0, {});
+  EXPECT_EQ(line("debian", logo_size::normal, 2, 6), "     ");
+  EXPECT_EQ(line("debian", logo_size::normal, 2, 5), "");
+  EXPECT_EQ(line("debian", logo_size::normal, 0, 1), "");
+  logo_line_padded("debian", logo_size::normal, 0, {});
 }
 
 TEST_F(logo_test, table_full_gives_no_entry) {
-  for (int i = 0; i < kMaxLogos; ++i) ASSERT_NE(logo_get("n" + std::to_string(i), 0), nullptr);
-  EXPECT_EQ(logo_get("one-more", 0), nullptr);
-  EXPECT_EQ(logo_line_count("one-more", 0), 0);
-  EXPECT_EQ(line("one-more", 0, 0), "");
-  EXPECT_NE(logo_get("n5", 0), nullptr);
-  EXPECT_NE(logo_get("one-more", 1), nullptr);
+  for (int i = 0; i < kMaxLogos; ++i)
+    ASSERT_NE(logo_get("n" + std::to_string(i), logo_size::normal), nullptr);
+  EXPECT_EQ(logo_get("one-more", logo_size::normal), nullptr);
+  EXPECT_EQ(logo_line_count("one-more", logo_size::normal), 0);
+  EXPECT_EQ(line("one-more", logo_size::normal, 0), "");
+  EXPECT_NE(logo_get("n5", logo_size::normal), nullptr);
+  EXPECT_NE(logo_get("one-more", logo_size::small), nullptr);
 }
 
 TEST_F(logo_test, long_names_are_taken_as_their_first_63_bytes) {
   const std::string name(63, 'n');
   write_logo(name, "long\n");
-  EXPECT_EQ(line(name + "extra", 0, 0), "long");
-  EXPECT_EQ(logo_get(name, 0), logo_get(name + "more", 0));
+  EXPECT_EQ(line(name + "extra", logo_size::normal, 0), "long");
+  EXPECT_EQ(logo_get(name, logo_size::normal), logo_get(name + "more", logo_size::normal));
 }
 
 }  // namespace

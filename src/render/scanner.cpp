@@ -1,9 +1,14 @@
+#include "render/scanner.h"
+
 #include <array>
 #include <cstring>
 #include <string_view>
 
+#include "common/text.h"
+#include "render/color.h"
+#include "render/emit.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
+#include "render/variables.h"
 
 namespace tessaview {
 
@@ -76,11 +81,7 @@ void place_anchor(std::string_view id) {
     }
   }
   const std::int32_t target = entry ? entry->width : 0;
-  constexpr std::string_view kSpaces = "                                ";
-  while (g_render.column < target) {
-    const auto gap = static_cast<std::size_t>(target - g_render.column);
-    emit_text(kSpaces.substr(0, std::min(gap, kSpaces.size())));
-  }
+  emit_spaces(target - g_render.column);
 }
 
 // Conditionals do not nest: each replaces the state with its own test.
@@ -93,7 +94,7 @@ void handle_tag(std::string_view name, const sys_info& info) {
   const std::string_view rest = name.substr(rule->name.size());
   switch (rule->kind) {
     case tag_kind::if_laptop:
-      g_render.suppressed = fixed_text(info.battery) == "N/A";
+      g_render.suppressed = !has_battery(info);
       break;
     case tag_kind::if_gpu:
       g_render.suppressed = info.gpu[0] == '\0';
@@ -105,7 +106,7 @@ void handle_tag(std::string_view name, const sys_info& info) {
       g_render.suppressed = info.wifi[0] == '\0';
       break;
     case tag_kind::endif:
-      g_render.suppressed = 0;
+      g_render.suppressed = false;
       break;
     case tag_kind::align:
       place_anchor(rest);
@@ -127,41 +128,42 @@ void handle_tag(std::string_view name, const sys_info& info) {
 
 }  // namespace
 
-int logo_tags_in(std::string_view line) {
-  int found = 0;
-  for (std::size_t pos = find_byte(line, '{', 0); pos < line.size();
-       pos = find_byte(line, '{', pos + 1)) {
+logo_tags logo_tags_in(std::string_view line) {
+  logo_tags found;
+  for (std::size_t pos = line.find('{'); pos != std::string_view::npos;
+       pos = line.find('{', pos + 1)) {
     const std::string_view rest = line.substr(pos);
-    if (rest.starts_with("{logo}")) found |= kHasLogo;
-    if (rest.starts_with("{small_logo}")) found |= kHasSmallLogo;
+    found.logo = found.logo || rest.starts_with("{logo}");
+    found.small_logo = found.small_logo || rest.starts_with("{small_logo}");
   }
   return found;
 }
 
 void render_line(const char* line, const sys_info& info) {
   g_render.column = 0;
-  g_render.suppressed = 0;
+  g_render.suppressed = false;
 
   // A logo tag anywhere on the line, even inside a hidden section or inside
   // another tag, makes it a logo line; a run of them starts at the logo's top.
   const std::string_view whole = line;
-  const bool has_logo = logo_tags_in(whole) != 0;
+  const logo_tags tags = logo_tags_in(whole);
+  const bool has_logo = tags.logo || tags.small_logo;
   if (has_logo && !g_render.prev_line_had_logo) g_render.logo_line = 0;
 
-  const std::string_view text = whole.substr(0, find_byte(whole, '\n', 0));
+  const std::string_view text = whole.substr(0, whole.find('\n'));
   std::size_t pos = 0;
   while (pos < text.size()) {
     // Plain text up to the next "{" is written as one run: the same bytes
     // and columns as one emit_char each.
-    const std::size_t brace = find_byte(text, '{', pos);
+    const std::size_t brace = text.find('{', pos);
     emit_text(text.substr(pos, brace - pos));
-    if (brace == text.size()) break;
-    // A tag is complete at its "}" if that comes within 127 name bytes and
+    if (brace == std::string_view::npos) break;
+    // A tag is complete at its "}" if that comes within kMaxTagName bytes and
     // before the line ends; otherwise the "{" is plain text and the bytes
     // after it are read again as text.
     const std::string_view after = text.substr(brace + 1, kMaxTagName + 1);
-    const std::size_t length = find_byte(after, '}', 0);
-    if (length < after.size()) {
+    const std::size_t length = after.find('}');
+    if (length != std::string_view::npos) {
       handle_tag(after.substr(0, length), info);
       pos = brace + length + 2;
     } else {

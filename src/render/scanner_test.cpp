@@ -1,10 +1,12 @@
+#include "render/scanner.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {
@@ -103,6 +105,15 @@ TEST_F(scanner_test, anchor_is_measured_against_widths_recorded_so_far) {
 TEST_F(scanner_test, anchor_never_moves_text_left) {
   EXPECT_EQ(render("{align:Z}abc\nabcdefgh{align:Z}!\nabcdefghijk{align:Z}!\n", info_),
             "           abc\nabcdefgh   !\nabcdefghijk!\n");
+}
+
+TEST_F(scanner_test, hidden_anchors_neither_move_text_nor_take_part_in_the_measure) {
+  info_.gpu[0] = '\0';
+  // The spaces that would bring a hidden anchor out are hidden too, so the
+  // column would never reach the width.
+  EXPECT_EQ(render("abcd{align:X}|\n{if:gpu}{align:X}{endif}x\n", info_), "abcd|\nx\n");
+  reset_render_state();
+  EXPECT_EQ(render("abcd{if:gpu}{align:Y}{endif}\na{align:Y}|\n", info_), "abcd\na|\n");
 }
 
 TEST_F(scanner_test, empty_and_long_anchor_ids) {

@@ -1,9 +1,13 @@
+#include "render/variables.h"
+
+#include <array>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
+#include "common/text.h"
+#include "render/emit.h"
+#include "render/logo.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 
 namespace tessaview {
 
@@ -16,51 +20,60 @@ enum class var_kind { logo, small_logo, text, integer, wifi };
 struct variable {
   std::string_view name;
   var_kind kind;
-  std::size_t offset;  // of the field in sys_info
-  std::size_t size;    // of a text field, in bytes
+  std::string_view (*text)(const sys_info&) = nullptr;  // text and wifi
+  std::int64_t sys_info::*integer = nullptr;
 };
 
-#define TEXT_FIELD(field) var_kind::text, offsetof(sys_info, field), sizeof(sys_info::field)
-#define INT_FIELD(field) var_kind::integer, offsetof(sys_info, field), sizeof(sys_info::field)
+// A text field read to its first NUL, never past the end of its array.
+template <auto field>
+std::string_view field_text(const sys_info& info) {
+  return fixed_text(info.*field);
+}
+
+template <auto field>
+constexpr variable text_variable(std::string_view name, var_kind kind = var_kind::text) {
+  return {name, kind, &field_text<field>, nullptr};
+}
+
+constexpr variable integer_variable(std::string_view name, std::int64_t sys_info::*field) {
+  return {name, var_kind::integer, nullptr, field};
+}
 
 // The template's whole vocabulary of exact names, tried in this order
 // before the usage prefixes.
 constexpr variable kVariables[] = {
-    {"logo", var_kind::logo, 0, 0},
-    {"small_logo", var_kind::small_logo, 0, 0},
-    {"user", TEXT_FIELD(user)},
-    {"host", TEXT_FIELD(host)},
-    {"os", TEXT_FIELD(os)},
-    {"kernel", TEXT_FIELD(kernel)},
-    {"uptime", TEXT_FIELD(uptime)},
-    {"arch", TEXT_FIELD(arch)},
-    {"shell", TEXT_FIELD(shell)},
-    {"cpu", TEXT_FIELD(cpu)},
-    {"cores", INT_FIELD(cores)},
-    {"cpu_max_freq", INT_FIELD(cpu_max_freq)},
-    {"gpu", TEXT_FIELD(gpu)},
-    {"de", TEXT_FIELD(de)},
-    {"wm", TEXT_FIELD(wm)},
-    {"term", TEXT_FIELD(term)},
-    {"packages", TEXT_FIELD(packages)},
-    {"battery", TEXT_FIELD(battery)},
-    {"bat_status", TEXT_FIELD(bat_status)},
-    {"date", TEXT_FIELD(date)},
-    {"time", TEXT_FIELD(time)},
-    {"ip_local", TEXT_FIELD(ip_local)},
-    {"ip_public", TEXT_FIELD(ip_public)},
-    {"dns", TEXT_FIELD(dns)},
-    {"wifi", var_kind::wifi, offsetof(sys_info, wifi), sizeof(sys_info::wifi)},
-    {"host_model", TEXT_FIELD(host_model)},
-    {"display_server", TEXT_FIELD(display_server)},
-    {"theme", TEXT_FIELD(theme)},
-    {"font", TEXT_FIELD(font)},
-    {"locale", TEXT_FIELD(locale)},
-    {"disk_fs", TEXT_FIELD(disk_fs)},
+    {"logo", var_kind::logo},
+    {"small_logo", var_kind::small_logo},
+    text_variable<&sys_info::user>("user"),
+    text_variable<&sys_info::host>("host"),
+    text_variable<&sys_info::os>("os"),
+    text_variable<&sys_info::kernel>("kernel"),
+    text_variable<&sys_info::uptime>("uptime"),
+    text_variable<&sys_info::arch>("arch"),
+    text_variable<&sys_info::shell>("shell"),
+    text_variable<&sys_info::cpu>("cpu"),
+    integer_variable("cores", &sys_info::cores),
+    integer_variable("cpu_max_freq", &sys_info::cpu_max_freq),
+    text_variable<&sys_info::gpu>("gpu"),
+    text_variable<&sys_info::de>("de"),
+    text_variable<&sys_info::wm>("wm"),
+    text_variable<&sys_info::term>("term"),
+    text_variable<&sys_info::packages>("packages"),
+    text_variable<&sys_info::battery>("battery"),
+    text_variable<&sys_info::bat_status>("bat_status"),
+    text_variable<&sys_info::date>("date"),
+    text_variable<&sys_info::time>("time"),
+    text_variable<&sys_info::ip_local>("ip_local"),
+    text_variable<&sys_info::ip_public>("ip_public"),
+    text_variable<&sys_info::dns>("dns"),
+    text_variable<&sys_info::wifi>("wifi", var_kind::wifi),
+    text_variable<&sys_info::host_model>("host_model"),
+    text_variable<&sys_info::display_server>("display_server"),
+    text_variable<&sys_info::theme>("theme"),
+    text_variable<&sys_info::font>("font"),
+    text_variable<&sys_info::locale>("locale"),
+    text_variable<&sys_info::disk_fs>("disk_fs"),
 };
-
-#undef TEXT_FIELD
-#undef INT_FIELD
 
 // Usage variables: the prefix, then optionally ":" and a unit.
 struct usage_rule {
@@ -74,17 +87,6 @@ constexpr usage_rule kUsageRules[] = {
     {"swap", &sys_info::swap_used_mb, &sys_info::swap_total_mb},
     {"disk", &sys_info::disk_used_mb, &sys_info::disk_total_mb},
 };
-
-std::string_view field_text(const sys_info& info, const variable& var) {
-  const char* base = reinterpret_cast<const char*>(&info) + var.offset;
-  return fixed_text({base, var.size});
-}
-
-std::int64_t field_integer(const sys_info& info, const variable& var) {
-  std::int64_t value;
-  std::memcpy(&value, reinterpret_cast<const char*>(&info) + var.offset, sizeof value);
-  return value;
-}
 
 // MB: "U MB / T MB"; GB: the same in 1024ths with one decimal; %: U of T.
 void format_usage(text_builder& out, std::string_view unit, std::uint64_t used,
@@ -114,7 +116,23 @@ bool expand_usage(text_builder& out, std::string_view tag, const sys_info& info)
   return false;
 }
 
+constexpr auto kVariableNames = [] {
+  std::array<std::string_view, std::size(kVariables)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kVariables[i].name;
+  return names;
+}();
+
+constexpr auto kUsagePrefixes = [] {
+  std::array<std::string_view, std::size(kUsageRules)> prefixes{};
+  for (std::size_t i = 0; i < prefixes.size(); ++i) prefixes[i] = kUsageRules[i].prefix;
+  return prefixes;
+}();
+
 }  // namespace
+
+std::span<const std::string_view> variable_names() noexcept { return kVariableNames; }
+
+std::span<const std::string_view> usage_prefixes() noexcept { return kUsagePrefixes; }
 
 void expand_variable(std::string_view tag, const sys_info& info) {
   if (g_render.suppressed) return;
@@ -132,19 +150,20 @@ void expand_variable(std::string_view tag, const sys_info& info) {
     switch (found->kind) {
       case var_kind::logo:
       case var_kind::small_logo:
-        logo_line_padded(fixed_text(info.os_id), found->kind == var_kind::small_logo,
+        logo_line_padded(fixed_text(info.os_id),
+                         found->kind == var_kind::small_logo ? logo_size::small : logo_size::normal,
                          g_render.logo_line, buffer);
         emit_text(fixed_text(buffer));
         return;
       case var_kind::text:
-        out.add(field_text(info, *found));
+        out.add(found->text(info));
         break;
       case var_kind::integer:
-        out.add_int(field_integer(info, *found));
+        out.add_int(info.*found->integer);
         break;
       case var_kind::wifi: {
-        const std::string_view wifi = field_text(info, *found);
-        out.add(wifi.empty() ? "N/A" : wifi);
+        const std::string_view wifi = found->text(info);
+        out.add(wifi.empty() ? kNotAvailable : wifi);
         break;
       }
     }

@@ -1,11 +1,14 @@
+#include "render/variables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "common/text.h"
+#include "render/emit.h"
 #include "render/render.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {
@@ -161,14 +164,14 @@ TEST_F(variables_test, field_without_terminator_is_read_only_to_its_end) {
 
 TEST_F(variables_test, suppressed_tags_write_count_and_request_nothing) {
   write_logo("debian", "L0\n");
-  g_render.suppressed = 1;
+  g_render.suppressed = true;
   for (const char* tag : {"user", "wifi", "ram:%", "OS", "logo"}) {
     EXPECT_EQ(expand(tag), "") << tag;
     EXPECT_EQ(g_render.column, 0) << tag;
   }
   // The logo was never requested, so it loads only now.
   write_logo("debian", "new\n");
-  g_render.suppressed = 0;
+  g_render.suppressed = false;
   EXPECT_EQ(expand("logo"), "new");
 }
 

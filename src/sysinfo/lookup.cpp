@@ -1,6 +1,6 @@
 #include "sysinfo/lookup.h"
 
-#include "sysinfo/text.h"
+#include "common/text.h"
 
 namespace tessaview {
 
@@ -19,8 +19,8 @@ std::size_t find_key(std::string_view text, std::string_view key) {
       const std::size_t after = line + key.size();
       if (after == text.size() || is_separator(text[after]) || text[after] == '\n') return after;
     }
-    const std::size_t newline = find_byte(text, '\n', line);
-    if (newline == text.size()) return std::string_view::npos;
+    const std::size_t newline = text.find('\n', line);
+    if (newline == std::string_view::npos) return std::string_view::npos;
     line = newline + 1;
   }
 }

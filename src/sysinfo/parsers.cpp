@@ -11,42 +11,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "sysinfo/text.h"
+#include "common/text.h"
 
 namespace tessaview {
 
-namespace {
-
-bool is_c_space(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-// A decimal number at the start of `text` as strtol reads it: white space
-// skipped, an optional sign, digits; clamped to the 64-bit range; 0 when
-// there is none.
-std::int64_t read_long(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && is_c_space(text[pos])) ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  if (pos == text.size() || text[pos] < '0' || text[pos] > '9') return 0;
-  std::uint64_t magnitude = 0;
-  const auto [end, ec] = std::from_chars(text.data() + pos, text.data() + text.size(), magnitude);
-  (void)end;
-  constexpr std::uint64_t kMaxMagnitude = static_cast<std::uint64_t>(INT64_MAX);
-  if (negative) {
-    if (ec != std::errc() || magnitude > kMaxMagnitude) return INT64_MIN;
-    return -static_cast<std::int64_t>(magnitude);
-  }
-  if (ec != std::errc() || magnitude > kMaxMagnitude) return INT64_MAX;
-  return static_cast<std::int64_t>(magnitude);
-}
-
-}  // namespace
-
-std::string_view first_line(std::string_view text) {
-  return text.substr(0, find_byte(text, '\n', 0));
-}
+std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
 
 void format_uptime(std::int64_t seconds, std::span<char> out) {
   text_builder(out)
@@ -58,7 +27,9 @@ void format_uptime(std::int64_t seconds, std::span<char> out) {
       .add('m');
 }
 
-std::int64_t parse_cpu_freq_mhz(std::string_view khz_text) { return read_long(khz_text) / 1000; }
+std::int64_t parse_cpu_freq_mhz(std::string_view khz_text) {
+  return parse_leading_int(khz_text).value / 1000;
+}
 
 // The used amounts are taken in the kernel's units before scaling, so each
 // is cut to whole MiB once.
@@ -101,8 +72,9 @@ void capitalise_first(std::span<char> text) {
 std::int32_t sum_package_counts(std::string_view output) {
   const std::string_view dpkg = first_line(output);
   const std::string_view rest = output.substr(std::min(output.size(), dpkg.size() + 1));
-  const std::int64_t dpkg_count = std::max<std::int64_t>(0, read_long(dpkg));
-  const std::int64_t rpm_count = std::max<std::int64_t>(0, read_long(first_line(rest)));
+  const std::int64_t dpkg_count = std::max<std::int64_t>(0, parse_leading_int(dpkg).value);
+  const std::int64_t rpm_count =
+      std::max<std::int64_t>(0, parse_leading_int(first_line(rest)).value);
   const std::int64_t sum = dpkg_count > INT32_MAX - rpm_count ? INT32_MAX : dpkg_count + rpm_count;
   return static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sysinfo/text.h"
+#include "common/text.h"
 
 namespace tessaview {
 namespace {
@@ -52,6 +52,17 @@ TEST(probe_parsers, memory_and_swap_in_whole_mib) {
   EXPECT_EQ(info.ram_used_mb, 7916u);
   EXPECT_EQ(info.swap_total_mb, 0u);
   EXPECT_EQ(info.swap_used_mb, 0u);
+
+  // Used is cut once, from the kernel's units: 3.25 MiB less 1.75 MiB is 1.5
+  // MiB, so 1, where cutting each amount first would give 3 - 1 = 2.
+  memory.mem_unit = 1;
+  memory.totalram = memory.totalswap = 13 << 18;
+  memory.freeram = memory.freeswap = 7 << 18;
+  fill_memory(memory, info);
+  EXPECT_EQ(info.ram_total_mb, 3u);
+  EXPECT_EQ(info.ram_used_mb, 1u);
+  EXPECT_EQ(info.swap_total_mb, 3u);
+  EXPECT_EQ(info.swap_used_mb, 1u);
 }
 
 TEST(probe_parsers, disk_counts_reserved_blocks_as_free) {

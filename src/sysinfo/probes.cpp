@@ -16,10 +16,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/text.h"
 #include "sysinfo/lookup.h"
 #include "sysinfo/parsers.h"
 #include "sysinfo/system_io.h"
-#include "sysinfo/text.h"
 
 namespace tessaview {
 
@@ -187,8 +187,8 @@ void probe_battery(sys_info& info, std::string_view root) {
     }
   }
   if (battery.empty()) {
-    copy_text(info.battery, "N/A");
-    copy_text(info.bat_status, "N/A");
+    copy_text(info.battery, kNotAvailable);
+    copy_text(info.bat_status, kNotAvailable);
     return;
   }
   scratch_text scratch;

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include "common/text.h"
 
 namespace tessaview {
 
@@ -43,8 +46,8 @@ struct sys_info {
   std::uint64_t swap_used_mb;
   std::uint64_t disk_total_mb;
   std::uint64_t disk_used_mb;
-  char battery[64];     // "85%", or "N/A" without a battery
-  char bat_status[64];  // kernel's word, or "N/A" without a battery
+  char battery[64];     // "85%", or kNotAvailable
+  char bat_status[64];  // kernel's word, or kNotAvailable
   char date[64];        // "%02d/%02d/%04d", day/month/year
   char time[64];        // "%02d:%02d:%02d"
   char ip_local[128];   // "%s (%s)", address and interface
@@ -59,6 +62,15 @@ inline std::array<std::span<char>, 28> text_fields(sys_info& info) {
           info.theme,      info.font,      info.locale,     info.dns,
           info.wifi,       info.ip_public, info.disk_fs,    info.battery,
           info.bat_status, info.date,      info.time,       info.ip_local};
+}
+
+// The text of a fact the machine does not have: battery and bat_status hold
+// it without a battery, and {wifi} shows it without a network.
+inline constexpr std::string_view kNotAvailable = "N/A";
+
+// Whether the battery probe found one: it writes kNotAvailable otherwise.
+inline bool has_battery(const sys_info& info) noexcept {
+  return fixed_text(info.battery) != kNotAvailable;
 }
 
 }  // namespace tessaview

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sysinfo/text.h"
+#include "common/text.h"
 
 namespace tessaview {
 

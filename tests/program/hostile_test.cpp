@@ -8,9 +8,10 @@
 #include <random>
 #include <string>
 
+#include "common/text.h"
+#include "render/logo.h"
 #include "render/render.h"
 #include "sysinfo/probes.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/default_template.h"
+#include "common/text.h"
 #include "render/render.h"
 #include "sysinfo/probes.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/default_template.h"
+#include "common/text.h"
 #include "sysinfo/probes.h"
-#include "sysinfo/text.h"
 #include "test_support.h"
 
 namespace tessaview {

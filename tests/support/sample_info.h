@@ -2,8 +2,8 @@
 // Wi-Fi would have it: shared by the tests and the benchmarks.
 #pragma once
 
+#include "common/text.h"
 #include "sysinfo/sys_info.h"
-#include "sysinfo/text.h"
 
 namespace tessaview::testing {
 

@@ -12,8 +12,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/text.h"
+#include "render/logo.h"
+#include "render/scanner.h"
 #include "sysinfo/probes.h"
-#include "sysinfo/text.h"
 
 namespace tessaview::testing {
 

@@ -1,4 +1,4 @@
-#include "sysinfo/text.h"
+#include "common/text.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,39 @@ TEST(text_builder, numbers_read_as_formatted_output_writes_them) {
   char buf[64];
   EXPECT_EQ(text_builder(buf).add_uint(UINT64_MAX).view(), "18446744073709551615");
   EXPECT_EQ(text_builder(buf).add_int(INT64_MIN).view(), "-9223372036854775808");
+}
+
+TEST(parse_leading_int, reads_as_strtol_and_says_when_it_clamped) {
+  struct int_case {
+    const char* text;
+    std::int64_t value;
+    std::size_t length;
+    bool clamped;
+  };
+  const int_case cases[] = {
+      {"42", 42, 2, false},
+      {" \t\n\v\f\r7,", 7, 7, false},
+      {"+5x", 5, 2, false},
+      {"-0", 0, 2, false},
+      {"007", 7, 3, false},
+      {"", 0, 0, false},
+      {"  ", 0, 0, false},
+      {"x1", 0, 0, false},
+      {"+-1", 0, 0, false},
+      {"- 1", 0, 0, false},
+      {"9223372036854775807", INT64_MAX, 19, false},
+      {"-9223372036854775808", INT64_MIN, 20, false},
+      {"9223372036854775808", INT64_MAX, 19, true},
+      {"-9223372036854775809", INT64_MIN, 20, true},
+      {"99999999999999999999999 1", INT64_MAX, 23, true},
+      {"-99999999999999999999999", INT64_MIN, 24, true},
+  };
+  for (const int_case& c : cases) {
+    const leading_int number = parse_leading_int(c.text);
+    EXPECT_EQ(number.value, c.value) << c.text;
+    EXPECT_EQ(number.length, c.length) << c.text;
+    EXPECT_EQ(number.clamped, c.clamped) << c.text;
+  }
 }
 
 }  // namespace

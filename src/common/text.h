@@ -28,16 +28,50 @@ inline bool is_portable_name_byte(char ch) noexcept {
          ch == '.' || ch == '_' || ch == '-';
 }
 
-// The position of the first `ch` in `text` at or after `from`, or text.size().
-inline std::size_t find_byte(std::string_view text, char ch, std::size_t from) noexcept {
-  if (from >= text.size()) return text.size();
-  const void* hit = std::memchr(text.data() + from, ch, text.size() - from);
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
-}
-
 // The text up to its first NUL byte, if it holds one.
 inline std::string_view cut_at_nul(std::string_view text) noexcept {
-  return text.substr(0, find_byte(text, '\0', 0));
+  return text.substr(0, text.find('\0'));
+}
+
+// White space as the C library's isspace has it in the "C" locale.
+constexpr bool is_c_space(char ch) noexcept {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+// A decimal number at the start of a text, as strtol reads one.
+struct leading_int {
+  std::int64_t value = 0;  // clamped to the 64-bit range; 0 without digits
+  std::size_t length = 0;  // bytes read, white space and sign included; 0 without digits
+  bool clamped = false;    // the digits name a number beyond 64 bits
+};
+
+// White space skipped, an optional sign, then digits. Each caller chooses
+// what a number beyond its range means: the probes take the clamped value,
+// colours reject it.
+inline leading_int parse_leading_int(std::string_view text) noexcept {
+  std::size_t pos = 0;
+  while (pos < text.size() && is_c_space(text[pos])) ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  if (pos == text.size() || text[pos] < '0' || text[pos] > '9') return {};
+  std::size_t end = pos;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  // The magnitude as 64 unsigned bits, so that INT64_MIN fits before negation.
+  std::uint64_t magnitude = 0;
+  const std::errc ec = std::from_chars(text.data() + pos, text.data() + end, magnitude).ec;
+  constexpr auto kMaxMagnitude = static_cast<std::uint64_t>(INT64_MAX);
+  leading_int result;
+  result.length = end;
+  if (negative) {
+    result.clamped = ec != std::errc() || magnitude > kMaxMagnitude + 1;
+    result.value = result.clamped || magnitude == kMaxMagnitude + 1
+                       ? INT64_MIN
+                       : -static_cast<std::int64_t>(magnitude);
+  } else {
+    result.clamped = ec != std::errc() || magnitude > kMaxMagnitude;
+    result.value = result.clamped ? INT64_MAX : static_cast<std::int64_t>(magnitude);
+  }
+  return result;
 }
 
 // The text held in a fixed array: up to its first NUL, never past its end.

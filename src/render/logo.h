@@ -1,0 +1,41 @@
+// The logo store: logos read from "logos/<name>.txt" and
+// "logos/<name>_small.txt" on first request and kept for the run.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tessaview {
+
+inline constexpr int kMaxLogos = 32;  // of each size
+inline constexpr int kMaxLogoLines = 100;
+inline constexpr int kLogoLineSize = 512;  // bytes, terminator included
+inline constexpr int kLogoNameSize = 64;
+
+struct logo_entry {
+  char name[kLogoNameSize];
+  char lines[kMaxLogoLines][kLogoLineSize];  // without their line ends
+  std::int32_t line_count;
+  std::int32_t max_width;  // widest display_width among the lines
+};
+
+// Each name has a normal logo, "logos/<name>.txt", and a small one,
+// "logos/<name>_small.txt".
+enum class logo_size { normal, small };
+
+// The logo of this name and size, loaded on the first request; nullptr once
+// kMaxLogos of that size are held.
+const logo_entry* logo_get(std::string_view name, logo_size size);
+
+// Line `index` of the logo, filled with spaces to the logo's width; spaces
+// alone past the logo's end; the empty text without a logo.
+void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
+                      std::span<char> out);
+
+std::int32_t logo_line_count(std::string_view name, logo_size size);
+
+// Forgets every loaded logo, so the next request reads the files again.
+void logo_store_clear();
+
+}  // namespace tessaview
