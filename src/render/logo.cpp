@@ -40,8 +40,8 @@ void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
       .add(".txt");
   std::FILE* file = open_regular_file(path);
   if (!file) return;
-  // One read takes at most 511 bytes, so a longer physical line becomes
-  // several logo lines; a NUL byte ends the line it stands in.
+  // One read takes at most kLogoLineSize - 1 bytes, so a longer physical line
+  // becomes several logo lines; a NUL byte ends the line it stands in.
   char read[kLogoLineSize];
   while (std::fgets(read, sizeof read, file)) {
     if (entry.line_count == kMaxLogoLines) break;
