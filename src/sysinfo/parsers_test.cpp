@@ -166,6 +166,16 @@ TEST(probe_parsers, local_address_is_the_first_ipv4_but_127_0_0_1) {
   EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.2"}}), "127.0.0.2 (lo)");
 }
 
+// The control filter reaches a field only through text_fields: a text
+// field added to the record but not to the list would pass unfiltered.
+TEST(probe_parsers, text_fields_cover_every_text_of_the_record) {
+  sys_info info{};
+  std::size_t text_bytes = 0;
+  for (std::span<char> field : text_fields(info)) text_bytes += field.size();
+  constexpr std::size_t kNumberFields = 8;  // cores, cpu_max_freq and six amounts
+  EXPECT_EQ(text_bytes + kNumberFields * sizeof(std::uint64_t), sizeof(sys_info));
+}
+
 TEST(probe_parsers, system_texts_lose_every_terminal_control) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"Maison", "Maison"},
