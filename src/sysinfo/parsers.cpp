@@ -35,10 +35,15 @@ std::int64_t parse_cpu_freq_mhz(std::string_view khz_text) {
 // is cut to whole MiB once.
 void fill_memory(const struct sysinfo& memory, sys_info& info) {
   const std::uint64_t unit = memory.mem_unit;
+  // A free amount above the total (a 32-bit program under qemu-user gets
+  // both cut to 32 bits) counts as nothing used, never as a wrapped amount.
+  const auto used = [](std::uint64_t total, std::uint64_t free) {
+    return total > free ? total - free : 0;
+  };
   info.ram_total_mb = (static_cast<std::uint64_t>(memory.totalram) * unit) >> 20;
-  info.ram_used_mb = (static_cast<std::uint64_t>(memory.totalram - memory.freeram) * unit) >> 20;
+  info.ram_used_mb = (used(memory.totalram, memory.freeram) * unit) >> 20;
   info.swap_total_mb = (static_cast<std::uint64_t>(memory.totalswap) * unit) >> 20;
-  info.swap_used_mb = (static_cast<std::uint64_t>(memory.totalswap - memory.freeswap) * unit) >> 20;
+  info.swap_used_mb = (used(memory.totalswap, memory.freeswap) * unit) >> 20;
 }
 
 // Blocks reserved for the superuser count as free (f_bfree, not f_bavail).

@@ -63,6 +63,13 @@ TEST(probe_parsers, memory_and_swap_in_whole_mib) {
   EXPECT_EQ(info.ram_used_mb, 1u);
   EXPECT_EQ(info.swap_total_mb, 3u);
   EXPECT_EQ(info.swap_used_mb, 1u);
+
+  // More free than total, as an emulator that cuts the amounts to 32 bits
+  // reports: nothing used, not a wrapped-around amount.
+  memory.freeram = memory.freeswap = memory.totalram + 1;
+  fill_memory(memory, info);
+  EXPECT_EQ(info.ram_used_mb, 0u);
+  EXPECT_EQ(info.swap_used_mb, 0u);
 }
 
 TEST(probe_parsers, disk_counts_reserved_blocks_as_free) {
