@@ -153,17 +153,12 @@ TEST_F(e2e_test, empty_template_renders_nothing) {
 // The program always reads "/"; as root, a private mount namespace lets a
 // test lay fixture files over the system's own for that one run.
 TEST_F(e2e_test, file_facts_reach_the_output_from_the_system_paths) {
-  if (geteuid() != 0) GTEST_SKIP() << "binding fixtures over system files needs root";
+  if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   const char* targets[] = {"/etc/os-release", "/proc/cpuinfo", "/etc/resolv.conf",
                            "/sys/class/power_supply"};
   for (const char* target : targets) {
     if (access(target, F_OK) != 0) GTEST_SKIP() << target << " is missing on this machine";
   }
-  const std::string mount_tool =
-      access("/usr/bin/mount", X_OK) == 0 ? "/usr/bin/mount" : "/bin/mount";
-  if (access("/usr/bin/unshare", X_OK) != 0 ||
-      std::system("/usr/bin/unshare --mount /bin/true >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "unshare --mount does not work here";
 
   temp_dir fixture;
   // VERSION_ID comes first, as Debian and Ubuntu write it.
@@ -181,14 +176,11 @@ TEST_F(e2e_test, file_facts_reach_the_output_from_the_system_paths) {
              "{logo}|{os}|{dns}\n"
              "{logo}|{cpu}|{battery} {bat_status}{if:laptop} laptop{endif}\n");
 
-  std::string mounts;
+  std::string mounts = "true";
   const std::string sources[] = {"os-release", "cpuinfo", "resolv.conf", "power_supply"};
   for (std::size_t i = 0; i < std::size(targets); ++i)
-    mounts += mount_tool + " --bind '" + (fixture / sources[i]) + "' " + targets[i] + " && ";
-  // The mounts go before the program is started, and vanish with it.
-  const run_result result =
-      run_program({}, work_.path(), {"PATH=" + bin_path(), "HOME=" + work_.path()},
-                  {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", mounts + "exec \"$@\"", "sh"});
+    mounts += " && mount --bind " + testing::shell_quoted(fixture / sources[i]) + " " + targets[i];
+  const run_result result = run_in_namespaces("--mount", mounts);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,

@@ -10,7 +10,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,7 @@ using testing::kReset;
 using testing::read_file;
 using testing::run_program;
 using testing::run_result;
+using testing::shell_quoted;
 using testing::temp_dir;
 using testing::write_file;
 
@@ -39,56 +39,14 @@ std::string without_digits(std::string text) {
   return text;
 }
 
-// The quoted form of `text` for a shell command line.
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-// `commands` run with the system's tools, then the program's own PATH is
-// put back for what follows.
-std::string with_system_tools(const std::string& commands) {
-  return "saved_path=$PATH; PATH=/usr/sbin:/usr/bin:/sbin:/bin; " + commands +
-         " && PATH=$saved_path && ";
-}
-
-bool works(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 class safe_run_test : public testing::program_test {
  protected:
-  std::vector<std::string> env() const { return {"PATH=" + bin_path(), "HOME=" + work_.path()}; }
-
   // What a first run in a fresh directory shows after its notice.
   std::string default_summary() {
     temp_dir fresh;
     const run_result first = run_program({}, fresh.path(), env());
     EXPECT_TRUE(first.out.starts_with(kNotice)) << first.out;
     return without_digits(first.out.substr(kNotice.size()));
-  }
-
-  // Root with private mount (and other) namespaces, or a reason to skip.
-  std::string namespaces_missing(const std::string& flags = "--mount") {
-    if (geteuid() != 0) return "needs root";
-    if (!works("/usr/bin/unshare " + flags + " /bin/true"))
-      return "unshare " + flags + " does not work here";
-    return "";
-  }
-
-  // Runs `setup` with the system's tools in fresh namespaces, then `then`,
-  // a /bin/sh command line in which the program is "$@".
-  run_result run_in_namespaces(const std::string& flags, const std::string& setup,
-                               const std::string& then = "exec \"$@\"") {
-    const std::string script = with_system_tools(setup) + then;
-    std::vector<std::string> launcher = {"/usr/bin/unshare"};
-    std::istringstream words(flags);
-    for (std::string word; words >> word;) launcher.push_back(word);
-    for (const char* word : {"/bin/sh", "-c"}) launcher.push_back(word);
-    launcher.push_back(script);
-    launcher.push_back("sh");
-    return run_program({}, work_.path(), env(), launcher);
   }
 
   void expect_default_summary(const run_result& result, const std::string& summary,
@@ -117,7 +75,7 @@ TEST_F(safe_run_test, template_that_cannot_be_created_shows_the_default_without_
     expect_default_summary(run_program({}, read_only.path(), env()), summary, "read-only");
     chmod(read_only.path().c_str(), 0755);
   } else if (namespaces_missing().empty()) {
-    const std::string dir = quoted(read_only.path());
+    const std::string dir = shell_quoted(read_only.path());
     const run_result result = run_in_namespaces(
         "--mount",
         "mount --bind " + dir + " " + dir + " && mount -o remount,bind,ro " + dir + " " + dir,
@@ -131,7 +89,7 @@ TEST_F(safe_run_test, template_that_cannot_be_created_shows_the_default_without_
 TEST_F(safe_run_test, full_file_system_leaves_no_template_behind) {
   if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   const std::string summary = default_summary();
-  const std::string dir = quoted(work_.path());
+  const std::string dir = shell_quoted(work_.path());
   // One page of tmpfs, filled up; the listing after the run shows what it left.
   const run_result result =
       run_in_namespaces("--mount",
@@ -168,7 +126,7 @@ TEST_F(safe_run_test, only_regular_files_are_read_as_template_or_logo) {
 // current directory would run with the user's rights.
 TEST_F(safe_run_test, commands_never_run_from_the_current_directory) {
   const std::string marker = work_ / "planted-ran";
-  const std::string planted = "#!/bin/sh\necho planted\ntouch " + quoted(marker) + "\n";
+  const std::string planted = "#!/bin/sh\necho planted\ntouch " + shell_quoted(marker) + "\n";
   ASSERT_EQ(mkdir((work_ / "rel").c_str(), 0755), 0);
   for (const char* tool : {"iwgetid", "findmnt", "rel/iwgetid", "rel/findmnt"}) {
     write_file(work_ / tool, planted);
@@ -216,10 +174,11 @@ TEST_F(safe_run_test, system_texts_reach_the_terminal_without_controls) {
   const std::string sys = "/sys/class/dmi/id";
   const run_result result = run_in_namespaces(
       "--mount --uts",
-      "cat " + quoted(fixture / "hostname") + " > /proc/sys/kernel/hostname && mount --bind " +
-          quoted(fixture / "cpuinfo") + " /proc/cpuinfo && mount --bind " +
-          quoted(fixture / "resolv.conf") + " /etc/resolv.conf && mount -t tmpfs tmpfs /sys/class" +
-          " && mkdir -p " + sys + " && cp " + quoted(fixture / "product_name") + " " + sys);
+      "cat " + shell_quoted(fixture / "hostname") +
+          " > /proc/sys/kernel/hostname && mount --bind " + shell_quoted(fixture / "cpuinfo") +
+          " /proc/cpuinfo && mount --bind " + shell_quoted(fixture / "resolv.conf") +
+          " /etc/resolv.conf && mount -t tmpfs tmpfs /sys/class" + " && mkdir -p " + sys +
+          " && cp " + shell_quoted(fixture / "product_name") + " " + sys);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, "host]52;c;ZXZpbA==|CPU]52;c;ZXZpbA==|Box[2J1m|192.0.2.1]52;c;ZXZpbA==\n" +
@@ -250,14 +209,16 @@ TEST_F(safe_run_test, pacman_database_without_entry_types_is_counted) {
   }
   write_file(fixture / "ALPM_DB_VERSION", "9\n");
   temp_dir image;
-  ASSERT_TRUE(works(std::string(mkfs) + " -q -O ^filetype -d " + quoted(fixture.path()) + " " +
-                    quoted(image / "db.img") + " 1M"));
+  ASSERT_EQ(std::system((std::string(mkfs) + " -q -O ^filetype -d " + shell_quoted(fixture.path()) +
+                         " " + shell_quoted(image / "db.img") + " 1M >/dev/null 2>&1")
+                            .c_str()),
+            0);
   write_file(work_ / "tessaview.conf", "{packages}\n");
   stub("rpm", "echo rpm-ran");
   const std::string db = "/var/lib/pacman/local";
   const run_result result = run_in_namespaces(
       "--mount", "mount -t tmpfs tmpfs /var/lib && mkdir -p " + db + " && mount -o loop " +
-                     quoted(image / "db.img") + " " + db + " && rmdir " + db + "/lost+found");
+                     shell_quoted(image / "db.img") + " " + db + " && rmdir " + db + "/lost+found");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, "3\n" + std::string(kReset));

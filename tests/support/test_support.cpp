@@ -253,8 +253,41 @@ void program_test::SetUp() {
   link_shell_tools(bin_path());
 }
 
+std::vector<std::string> program_test::env() const {
+  return {"PATH=" + bin_path(), "HOME=" + work_.path()};
+}
+
 run_result program_test::run(const std::vector<std::string>& args) {
-  return run_program(args, work_.path(), {"PATH=" + bin_path(), "HOME=" + work_.path()});
+  return run_program(args, work_.path(), env());
+}
+
+std::string program_test::namespaces_missing(const std::string& flags) {
+  if (geteuid() != 0) return "needs root";
+  const std::string probe = "/usr/bin/unshare " + flags + " /bin/true >/dev/null 2>&1";
+  if (access("/usr/bin/unshare", X_OK) != 0 || std::system(probe.c_str()) != 0)
+    return "unshare " + flags + " does not work here";
+  return "";
+}
+
+run_result program_test::run_in_namespaces(const std::string& flags, const std::string& setup,
+                                           const std::string& then) {
+  // The setup finds mount and its kin on the system's PATH; the program gets
+  // its own PATH back.
+  const std::string script = "saved_path=$PATH; PATH=/usr/sbin:/usr/bin:/sbin:/bin; " + setup +
+                             " && PATH=$saved_path && " + then;
+  std::vector<std::string> launcher = {"/usr/bin/unshare"};
+  std::istringstream words(flags);
+  for (std::string word; words >> word;) launcher.push_back(word);
+  for (const char* word : {"/bin/sh", "-c"}) launcher.push_back(word);
+  launcher.push_back(script);
+  launcher.push_back("sh");
+  return run_program({}, work_.path(), env(), launcher);
+}
+
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
 }
 
 void program_test::stub(const std::string& name, const std::string& body) {

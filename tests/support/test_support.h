@@ -116,9 +116,23 @@ class program_test : public ::testing::Test {
   // A stub program on PATH that runs `body` with /bin/sh.
   void stub(const std::string& name, const std::string& body);
   std::string bin_path() const { return stubs_ / "bin"; }
+  // The environment run() gives the program.
+  std::vector<std::string> env() const;
+
+  // Empty as root with working `unshare FLAGS`; otherwise why a test that
+  // lays fixtures over the system in private namespaces must skip.
+  static std::string namespaces_missing(const std::string& flags = "--mount");
+  // Runs `setup` with the system's tools in fresh namespaces (the mounts go
+  // before the program starts, and vanish with it), then `then`, a /bin/sh
+  // command line in which the program is "$@"; in work_, with env().
+  run_result run_in_namespaces(const std::string& flags, const std::string& setup,
+                               const std::string& then = "exec \"$@\"");
 
   temp_dir work_;
   temp_dir stubs_;
 };
+
+// `text` quoted for a shell command line.
+std::string shell_quoted(const std::string& text);
 
 }  // namespace tessaview::testing
