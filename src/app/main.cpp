@@ -50,14 +50,15 @@ int main(int argc, char** argv) {
   // Only existence counts: an entry that cannot be read is still the user's.
   if (access(kTemplatePath, F_OK) == 0) {
     tessaview::render_template(kTemplatePath, info);
-  } else if (tessaview::write_default_template(kTemplatePath)) {
-    std::fputs(
-        "Fichier de configuration 'tessaview.conf' créé. "
-        "Modifiez-le pour personnaliser l'affichage.\n\n",
-        stdout);
-    tessaview::render_template(kTemplatePath, info);
   } else {
-    // A directory that takes no new file still shows the summary.
+    if (tessaview::write_default_template(kTemplatePath)) {
+      std::fputs(
+          "Fichier de configuration 'tessaview.conf' créé. "
+          "Modifiez-le pour personnaliser l'affichage.\n\n",
+          stdout);
+    }
+    // What was just written, or could not be, is in memory already; a
+    // directory that takes no new file still shows the summary.
     tessaview::render_template_text(tessaview::kDefaultTemplate, info);
   }
   std::fputs("\033[0m", stdout);

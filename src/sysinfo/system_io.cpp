@@ -34,6 +34,13 @@ std::FILE* open_command(const char* command) {
   return pipe;
 }
 
+// A root that stands in a shell command must not change what the command
+// does: only plain path bytes are allowed there.
+bool is_plain_path(std::string_view path) {
+  return std::all_of(path.begin(), path.end(),
+                     [](char ch) { return ch == '/' || is_portable_name_byte(ch); });
+}
+
 }  // namespace
 
 // root + path; false when it does not fit, since a cut path could name
@@ -43,13 +50,6 @@ bool join_root(std::string_view root, std::string_view path, std::span<char> out
   if (root.size() + path.size() + 1 > out.size()) return false;
   text_builder(out).add(root).add(path);
   return true;
-}
-
-// A root that stands in a shell command must not change what the command
-// does: only plain path bytes are allowed there.
-bool is_plain_path(std::string_view path) {
-  return std::all_of(path.begin(), path.end(),
-                     [](char ch) { return ch == '/' || is_portable_name_byte(ch); });
 }
 
 // The command with the root put before the absolute path it names; false
@@ -99,12 +99,14 @@ void use_safe_command_path() {
   // putenv keeps this storage as the variable itself, so it must outlive
   // every command.
   static char variable[8192];
+  constexpr std::string_view kName = "PATH=";
+  char* const value = variable + kName.size();
   const char* path = std::getenv("PATH");
-  if (path == variable + 5) return;  // set here before, and safe
-  text_builder(variable).add("PATH=");
+  if (path == value) return;  // set here before, and safe
+  text_builder(variable).add(kName);
   safe_command_path(path ? std::string_view(path) : std::string_view(),
-                    std::span<char>(variable).subspan(5));
-  if (path && std::string_view(path) == std::string_view(variable + 5)) return;
+                    std::span<char>(variable).subspan(kName.size()));
+  if (path && std::string_view(path) == std::string_view(value)) return;
   putenv(variable);
 }
 
