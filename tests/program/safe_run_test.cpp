@@ -31,12 +31,20 @@ using testing::shell_quoted;
 using testing::temp_dir;
 using testing::write_file;
 
-// Uptime, memory, date and time move between two runs; the rest does not.
-std::string without_digits(std::string text) {
-  for (char& ch : text) {
-    if (std::isdigit(static_cast<unsigned char>(ch))) ch = '#';
+// Uptime, memory, date and time move between two runs, and a number may
+// gain or lose a digit (9.8% to 10.2%); the rest does not. Each run of
+// digits becomes one "#".
+std::string without_digits(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(ch)) != 0;
+    if (!digit) {
+      out += ch;
+    } else if (out.empty() || out.back() != '#') {
+      out += '#';
+    }
   }
-  return text;
+  return out;
 }
 
 class safe_run_test : public testing::program_test {
