@@ -44,12 +44,14 @@ int main(int argc, char** argv) {
     return finish_output();
   }
 
-  static tessaview::sys_info info;
-  tessaview::collect_sys_info(info);
-
-  // Only existence counts: an entry that cannot be read is still the user's.
+  // The lines to show come first: the user's template, or the built-in one
+  // from memory whether or not it could be written. Only the commands whose
+  // facts those lines name are run.
+  int lines = tessaview::kNoTemplate;
+  // Only existence counts: an entry that cannot be read is still the user's,
+  // and shows nothing.
   if (access(kTemplatePath, F_OK) == 0) {
-    tessaview::render_template(kTemplatePath, info);
+    lines = tessaview::load_template(kTemplatePath);
   } else {
     if (tessaview::write_default_template(kTemplatePath)) {
       std::fputs(
@@ -57,10 +59,12 @@ int main(int argc, char** argv) {
           "Modifiez-le pour personnaliser l'affichage.\n\n",
           stdout);
     }
-    // What was just written, or could not be, is in memory already; a
-    // directory that takes no new file still shows the summary.
-    tessaview::render_template_text(tessaview::kDefaultTemplate, info);
+    lines = tessaview::load_template_text(tessaview::kDefaultTemplate);
   }
+
+  static tessaview::sys_info info;
+  tessaview::collect_sys_info(info, tessaview::commands_for_template(lines));
+  tessaview::render_loaded_template(lines, info);
   std::fputs("\033[0m", stdout);
   return finish_output();
 }

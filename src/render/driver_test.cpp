@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/default_template.h"
 #include "common/text.h"
 #include "render/emit.h"
 #include "render/logo.h"
@@ -131,6 +132,46 @@ TEST_F(render_test, logo_height_is_the_last_logo_tags_but_a_small_logo_never_low
   EXPECT_EQ(render("{small_logo}\n{logo}\n", info_), "s0\nn1\n");
   // Taller small logo after a normal one: the small logo's height.
   EXPECT_EQ(render("{logo}\n{small_logo}\n", info_), "n0\ns1\ns2 \ns3 \ns4 \n");
+}
+
+// A fact is collected only for a template that may show it; a name found
+// where the renderer never shows it costs a command, never a fact.
+TEST_F(render_test, commands_follow_the_names_in_the_loaded_lines) {
+  const struct {
+    std::string text;
+    command_set commands;
+  } cases[] = {
+      {std::string(kDefaultTemplate), kAllCommands},
+      {"{user}@{host} {os} {kernel} {uptime} {ram}\n", kNoCommands},
+      {"", kNoCommands},
+      {"{if:gpu}x{endif}", kGpuCommand},
+      {"{disk_fs}\n{theme}", kDiskFsCommand | kThemeCommand},
+      {"{font}{packages}", kFontCommand | kPackagesCommand},
+      {"{wifi}", kWifiCommand},
+      {"{if:wifi}{endif}", kWifiCommand},
+      // Hidden, inside another tag, or not a tag at all: still named.
+      {"{if:laptop}{ip_public}{endif}\n", kIpPublicCommand},
+      {"{fg:disk_fs}{align:theme}", kDiskFsCommand | kThemeCommand},
+      {"my gpu and packages\n", kGpuCommand | kPackagesCommand},
+      // Case counts, and a shorter word is not the name.
+      {"{GPU}{Theme}{ip}{disk}{wif}\n", kNoCommands},
+      {repeat("x\n", 199) + "{gpu}\n", kGpuCommand},
+      {repeat("x\n", 200) + "{gpu}\n", kNoCommands},
+      // A line is loaded in pieces of 1023 bytes; a name cut between two
+      // is in neither, and the renderer shows no tag there either.
+      {std::string(1020, 'x') + "{gpu}\n", kNoCommands},
+      {std::string(1018, 'x') + "{gpu}\n", kGpuCommand},
+  };
+  for (const auto& c : cases) {
+    testing::write_file(dir_ / "case.conf", c.text);
+    EXPECT_EQ(commands_for_template(load_template("case.conf")), c.commands)
+        << c.text.substr(0, 60) << " (" << c.text.size() << " bytes)";
+    EXPECT_EQ(commands_for_template(load_template_text(c.text)), c.commands)
+        << c.text.substr(0, 60) << " (" << c.text.size() << " bytes)";
+  }
+  EXPECT_EQ(commands_for_template(load_template("no-such-file")), kNoCommands);
+  ASSERT_EQ(mkdir("template-dir", 0755), 0);
+  EXPECT_EQ(commands_for_template(load_template("template-dir")), kNoCommands);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "sysinfo/collect.h"
 #include "sysinfo/sys_info.h"
 
 namespace tessaview {
@@ -70,6 +71,10 @@ void render_template_text(std::string_view text, const sys_info& info);
 inline constexpr int kNoTemplate = -1;
 int load_template(const char* path);
 int load_template_text(std::string_view text);
+// The commands whose facts the first `count` loaded lines name, as
+// kCommandNames matches them: the facts the template can show. None for
+// kNoTemplate.
+command_set commands_for_template(int count);
 // Renders the first `count` loaded lines, both passes.
 void render_loaded_template(int count, const sys_info& info);
 

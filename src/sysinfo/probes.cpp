@@ -132,9 +132,12 @@ void probe_gpu(sys_info& info, std::string_view root) {
   capitalise_first(info.gpu);
 }
 
-void probe_theme_and_font(sys_info& info) {
+void probe_theme(sys_info& info) {
   command_first_line(
       "gsettings get org.gnome.desktop.interface gtk-theme 2>/dev/null | tr -d \"'\"", info.theme);
+}
+
+void probe_font(sys_info& info) {
   command_first_line(
       "gsettings get org.gnome.desktop.interface font-name 2>/dev/null | tr -d \"'\"", info.font);
 }

@@ -33,7 +33,8 @@ void probe_disk(sys_info& info, std::string_view root);
 void probe_disk_fs(sys_info& info);
 void probe_desktop_env(sys_info& info);  // desktop, session, terminal
 void probe_gpu(sys_info& info, std::string_view root);
-void probe_theme_and_font(sys_info& info);
+void probe_theme(sys_info& info);
+void probe_font(sys_info& info);
 void probe_packages(sys_info& info, std::string_view root);
 void probe_battery(sys_info& info, std::string_view root);
 void probe_date_time(sys_info& info);

@@ -261,7 +261,8 @@ TEST_F(probe_test, command_facts_come_from_their_commands) {
   stub("iwgetid", "echo Maison");
   stub("curl", "printf '203.0.113.7'");
   probe_disk_fs(info_);
-  probe_theme_and_font(info_);
+  probe_theme(info_);
+  probe_font(info_);
   probe_wifi(info_);
   probe_ip_public(info_);
   EXPECT_EQ(text_of(info_.disk_fs), "ext4");
@@ -293,7 +294,8 @@ TEST_F(probe_test, hostile_network_answers_are_dropped) {
 TEST_F(probe_test, missing_commands_leave_their_facts_empty) {
   temp_dir empty_tree;
   probe_disk_fs(info_);
-  probe_theme_and_font(info_);
+  probe_theme(info_);
+  probe_font(info_);
   probe_wifi(info_);
   probe_ip_public(info_);
   probe_gpu(info_, empty_tree.path());
@@ -335,7 +337,7 @@ TEST_F(probe_test, collection_runs_the_commands_in_order_with_the_network_last) 
   for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm"}) stub(name, "");
   put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
   put("/etc/os-release", "PRETTY_NAME=\"Fixture OS\"\nID=fixture\n");
-  collect_sys_info(info_, root_.path());
+  collect_sys_info(info_, kAllCommands, root_.path());
   EXPECT_EQ(calls(),
             "findmnt -no FSTYPE /\n"
             "gsettings get org.gnome.desktop.interface gtk-theme\n"
@@ -349,6 +351,59 @@ TEST_F(probe_test, collection_runs_the_commands_in_order_with_the_network_last) 
   // Every text field ends up terminated, whatever the storage held before.
   EXPECT_LT(std::strlen(info_.host), sizeof info_.host);
   EXPECT_EQ(text_of(info_.packages), "0");
+}
+
+// A fact left out is not looked for at all: its command does not run, and
+// its field keeps what the record held (a zeroed record in the program).
+TEST_F(probe_test, collection_runs_only_the_commands_asked_for) {
+  for (const char* name : {"findmnt", "gsettings", "iwgetid", "rpm"}) stub(name, "echo ran");
+  stub("curl", "echo 192.0.2.9");
+  put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
+  put("/var/lib/pacman/local/bash-5.2/desc", "x\n");
+  put("/etc/os-release", "ID=fixture\n");
+  const struct {
+    command_set commands;
+    const char* calls;
+  } cases[] = {
+      {kNoCommands, ""},
+      {kDiskFsCommand | kWifiCommand,
+       "findmnt -no FSTYPE /\n"
+       "iwgetid -r\n"},
+      {kFontCommand | kIpPublicCommand,
+       "gsettings get org.gnome.desktop.interface font-name\n"
+       "curl -s --max-time 2 https://api.ipify.org\n"},
+      {kThemeCommand, "gsettings get org.gnome.desktop.interface gtk-theme\n"},
+      // The graphics command's tools and the pacman database log nothing.
+      {kGpuCommand | kPackagesCommand, ""},
+  };
+  for (const auto& c : cases) {
+    info_ = sys_info{};
+    const struct {
+      std::span<char> field;
+      command_set command;
+    } facts[] = {{info_.disk_fs, kDiskFsCommand},    {info_.gpu, kGpuCommand},
+                 {info_.theme, kThemeCommand},       {info_.font, kFontCommand},
+                 {info_.packages, kPackagesCommand}, {info_.wifi, kWifiCommand},
+                 {info_.ip_public, kIpPublicCommand}};
+    for (const auto& fact : facts) copy_text(fact.field, "kept");
+    write_file(log_path(), "");
+    collect_sys_info(info_, c.commands, root_.path());
+    EXPECT_EQ(calls(), c.calls) << c.commands;
+    for (const auto& fact : facts) {
+      EXPECT_EQ(text_of(fact.field) == "kept", (c.commands & fact.command) == 0)
+          << c.commands << " " << fact.command;
+    }
+    // The facts from files, kernel calls and the environment come regardless.
+    EXPECT_EQ(text_of(info_.os_id), "fixture");
+    EXPECT_EQ(text_of(info_.host_model), "Unknown");
+    EXPECT_EQ(text_of(info_.battery), "N/A");
+    if (c.commands & kGpuCommand) {
+      EXPECT_EQ(text_of(info_.gpu), "Amdgpu");
+    }
+    if (c.commands & kPackagesCommand) {
+      EXPECT_EQ(text_of(info_.packages), "1");
+    }
+  }
 }
 
 // A DHCP server names the host and writes resolv.conf, a hypervisor names
@@ -368,7 +423,7 @@ TEST_F(probe_test, collection_strips_controls_from_every_system_text) {
   set_env("TERM", ("xterm" + osc52).c_str());
   stub("iwgetid", "printf 'Caf\\303\\251\\233\\033[2J\\302\\233\\177Net\\a\\n'");
   stub("findmnt", "printf 'ext4\\033[8m\\n'");
-  collect_sys_info(info_, root_.path());
+  collect_sys_info(info_, kAllCommands, root_.path());
 
   EXPECT_EQ(text_of(info_.cpu), "CPU]52;c;ZXZpbA== 9000");
   EXPECT_EQ(text_of(info_.host_model), "Box[2J");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/default_template.h"
@@ -33,6 +34,32 @@ class e2e_test : public testing::program_test {
     while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
     closedir(dir);
     return count;
+  }
+
+  // Stubs for every command the program may start, each logging its name
+  // alone: the graphics command is known by its cat, the package command by
+  // its ls (whether rpm runs too is the package count's own business).
+  void log_commands() {
+    const std::pair<const char*, const char*> stubs[] = {
+        {"findmnt", "echo ext4"},
+        {"cat", "echo DRIVER=fixture"},
+        {"gsettings", "echo \"'Arc'\""},
+        {"ls", "printf 'a.list\\nb.list\\n'"},
+        {"iwgetid", "true"},
+        {"curl", "echo 198.51.100.4"},
+    };
+    for (const auto& [name, body] : stubs) {
+      testing::write_stub(bin_path(), name,
+                          std::string("echo ") + name + " >> " +
+                              testing::shell_quoted(command_log()) + "\n" + body);
+    }
+  }
+  std::string command_log() const { return stubs_ / "commands.log"; }
+  // The names logged since the last call.
+  std::string commands_run() {
+    const std::string names = read_file(command_log());
+    unlink(command_log().c_str());
+    return names;
   }
 };
 
@@ -147,6 +174,69 @@ TEST_F(e2e_test, empty_template_renders_nothing) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, kReset);
   EXPECT_EQ(result.err, "");
+}
+
+// A run costs what its template shows: a command runs only for a fact the
+// template names, wherever it names it, and those that run keep their order.
+TEST_F(e2e_test, a_template_runs_only_the_commands_of_the_facts_it_names) {
+  log_commands();
+  const struct {
+    const char* text;
+    const char* out;  // nullptr where the machine decides
+    const char* commands;
+  } cases[] = {
+      {"{user}@{host} {os} {kernel} {uptime} {ram}\n", nullptr, ""},
+      {"{if:gpu}x{endif}\n", "x\n", "cat\n"},
+      {"{disk_fs}|{wifi}|{ip_public}\n", "ext4|N/A|198.51.100.4\n", "findmnt\niwgetid\ncurl\n"},
+      {"{ip_public} {gpu}\n", "198.51.100.4 Fixture\n", "cat\ncurl\n"},
+      // Hidden, or inside another tag: the name still runs its command.
+      {"{if:wifi}{theme}{endif}", "\n", "gsettings\niwgetid\n"},
+      {"{fg:font}\n", "\033[38;2;200;200;200m\n", "gsettings\n"},
+  };
+  for (const auto& c : cases) {
+    write_file(work_ / "tessaview.conf", c.text);
+    const run_result result = run();
+    EXPECT_EQ(result.exit_status, 0) << c.text;
+    EXPECT_EQ(result.err, "") << c.text;
+    if (c.out) {
+      EXPECT_EQ(result.out, c.out + std::string(kReset)) << c.text;
+    }
+    EXPECT_EQ(commands_run(), c.commands) << c.text;
+  }
+
+  // A template that cannot be read shows nothing and costs nothing.
+  ASSERT_EQ(unlink((work_ / "tessaview.conf").c_str()), 0);
+  ASSERT_EQ(mkdir((work_ / "tessaview.conf").c_str(), 0755), 0);
+  EXPECT_EQ(run().out, kReset);
+  EXPECT_EQ(commands_run(), "");
+}
+
+// The package count reads a pacman database when there is one, so the
+// host's own databases are hidden for the cases that expect its command.
+TEST_F(e2e_test, the_default_template_runs_every_command_and_packages_its_own) {
+  if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
+  log_commands();
+  const std::string hide =
+      "for db in /var/lib/pacman /var/lib/rpm; do"
+      " if [ -d $db ]; then mount -t tmpfs tmpfs $db || exit 1; fi; done";
+  const std::string every = "findmnt\ncat\ngsettings\ngsettings\nls\niwgetid\ncurl\n";
+
+  // The first run, from memory, and the next, from the file it wrote.
+  run_result result = run_in_namespaces("--mount", hide);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(result.out.starts_with(kNotice)) << result.out;
+  EXPECT_EQ(commands_run(), every);
+  result = run_in_namespaces("--mount", hide);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_FALSE(result.out.starts_with(kNotice)) << result.out;
+  EXPECT_EQ(commands_run(), every);
+
+  write_file(work_ / "tessaview.conf", "{packages}\n");
+  result = run_in_namespaces("--mount", hide);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "2\n" + std::string(kReset));
+  EXPECT_EQ(commands_run(), "ls\n");
 }
 
 // The program always reads "/"; as root, a private mount namespace lets a

@@ -305,6 +305,9 @@ void write_stub(const std::string& dir, const std::string& name, const std::stri
                 const std::string& log) {
   const std::string path = dir + "/" + name;
   const std::string logging = log.empty() ? "" : "echo \"" + name + " $*\" >> " + log + "\n";
+  // A stub may take the place of a linked shell tool: writing through the
+  // link would overwrite the system's own.
+  unlink(path.c_str());
   write_file(path, "#!/bin/sh\n" + logging + body + "\n");
   ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }

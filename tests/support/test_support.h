@@ -74,7 +74,8 @@ inline constexpr const char* kDefaultLabels[] = {
 std::string machine_logo_path(const temp_dir& dir, std::string_view suffix = "");
 
 // A program `name` in `dir` that runs `body` with /bin/sh; with a `log`
-// path, it first appends its name and arguments there, one call a line.
+// path, it first appends its name and arguments there, one call a line. It
+// replaces whatever `dir` held under that name, a link to a tool included.
 void write_stub(const std::string& dir, const std::string& name, const std::string& body,
                 const std::string& log = "");
 
