@@ -27,14 +27,24 @@ FINDMNT = "findmnt -no FSTYPE / 2>/dev/null"
 GPU = "cat /sys/class/drm/card*/device/uevent 2>/dev/null | grep DRIVER | head -n 1"
 THEME = "gsettings get org.gnome.desktop.interface gtk-theme 2>/dev/null | tr -d \"'\""
 FONT = "gsettings get org.gnome.desktop.interface font-name 2>/dev/null | tr -d \"'\""
-PACKAGES = "ls /var/lib/dpkg/info 2>/dev/null | grep -c '.list$' ; rpm -qa 2>/dev/null | wc -l"
+DPKG_COUNT = "ls /var/lib/dpkg/info 2>/dev/null | grep -c '.list$'"
+RPM_COUNT = " ; rpm -qa 2>/dev/null | wc -l"
+RPM_DATABASES = [d + "/" + f for d in ("/var/lib/rpm", "/usr/lib/sysimage/rpm")
+                 for f in ("rpmdb.sqlite", "Packages", "Packages.db")]
 WIFI = "iwgetid -r 2>/dev/null"
 IP_PUBLIC = "curl -s --max-time 2 https://api.ipify.org 2>/dev/null"
 
 
 def package_commands():
-    # A pacman database is counted in the program, without a command.
-    return [] if os.path.isdir("/var/lib/pacman/local") else [PACKAGES]
+    # A pacman database with packages in it is counted in the program,
+    # without a command; rpm runs only where the system keeps its database.
+    try:
+        if any(not e.startswith(".") for e in os.listdir("/var/lib/pacman/local")):
+            return []
+    except OSError:
+        pass
+    has_rpm = any(os.path.isfile(p) for p in RPM_DATABASES)
+    return [DPKG_COUNT + (RPM_COUNT if has_rpm else "")]
 
 
 def cases():

@@ -23,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<char[]> out(new char[capacity == 0 ? 1 : capacity]);
   extract_value(text, key, {out.get(), capacity});
   if (capacity > 0 && std::strlen(out.get()) >= capacity) __builtin_trap();
+  extract_os_release_value(text, key, {out.get(), capacity});
+  if (capacity > 0 && std::strlen(out.get()) >= capacity) __builtin_trap();
+  parse_cpu_name(text, {out.get(), capacity});
+  if (capacity > 0 && std::strlen(out.get()) >= capacity) __builtin_trap();
+  const std::string_view value = colon_value(text, key);
+  if (!value.empty() && (value.data() < text.data() || value.end() > text.end())) __builtin_trap();
 
   std::unique_ptr<char[]> clean(new char[capacity == 0 ? 1 : capacity]);
   copy_text({clean.get(), capacity}, text);

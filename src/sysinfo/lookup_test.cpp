@@ -63,6 +63,55 @@ TEST(extract_value, reads_the_value_after_a_key_that_starts_a_line) {
   }
 }
 
+// Single quotes are shell quoting in os-release only: a cpuinfo, resolv.conf
+// or uevent value keeps them.
+TEST(extract_value, single_quotes_are_quoting_in_os_release_only) {
+  struct quote_case {
+    std::string_view text;
+    std::string_view os_release;
+    std::string_view elsewhere;
+  };
+  const quote_case cases[] = {
+      {"ID='debian'\n", "debian", "'debian'"},
+      {"ID='Debian GNU/Linux 12 (bookworm)' # vendor\n", "Debian GNU/Linux 12 (bookworm)",
+       "'Debian GNU/Linux 12 (bookworm)' # vendor"},
+      {"ID='a\"b'\n", "a\"b", "'a"},
+      {"ID='it\\'s'\n", "it\\", "'it\\'s'"},
+      {"ID='unclosed\nNAME=x\n", "unclosed", "'unclosed"},
+      {"ID=''\n", "", "''"},
+      {"ID='", "", "'"},
+      // A single quote that does not open the value is part of it.
+      {"ID=it's\n", "it's", "it's"},
+      {"ID=\"'quoted'\"\n", "'quoted'", "'quoted'"},
+      {"ID=\"a\\\"b\"\n", "a\\", "a\\"},
+  };
+  for (const quote_case& c : cases) {
+    char out[64];
+    extract_os_release_value(c.text, "ID", out);
+    EXPECT_EQ(std::string_view(out), c.os_release) << c.text;
+    EXPECT_EQ(lookup(c.text, "ID"), c.elsewhere) << c.text;
+  }
+}
+
+TEST(colon_value, matches_the_whole_key_before_the_colon) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"cpu MHz\t\t: 2400\ncpu number\t: 0\ncpu model\t: MIPS\ncpu\t\t: POWER9\n", "POWER9"},
+      {"cpu\t\t: first\ncpu\t\t: second\n", "first"},
+      {"cpu: no blanks", "no blanks"},
+      {"cpu \t: \t trimmed \t\n", "trimmed"},
+      {"cpu\t: a: b\n", "a: b"},
+      {"cpu\t:\n", ""},
+      {" cpu : indented\n", ""},
+      {"cpus : 4\n", ""},
+      {"cpu POWER9\n", ""},
+      {"x: cpu: y\n", ""},
+      {std::string_view("a: 1\0\ncpu: hidden\n", 19), ""},
+      {"", ""},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(colon_value(text, "cpu"), value) << text;
+  EXPECT_EQ(colon_value(": x\n", ""), "");
+}
+
 TEST(extract_value, long_values_are_cut_to_the_capacity) {
   const std::string value(300, 'v');
   EXPECT_EQ(lookup("KEY=" + value + "\n", "KEY", 256), std::string(255, 'v'));

@@ -17,6 +17,13 @@ namespace tessaview {
 
 void format_uptime(std::int64_t seconds, std::span<char> out);  // "%dd %dh %dm"
 std::int64_t parse_cpu_freq_mhz(std::string_view khz_text);
+// The CPU's name from /proc/cpuinfo text: its "model name" (x86, 32-bit
+// ARM), else what other kernels write: arm64's implementer and part codes
+// named from a table ("ARM Cortex-A55 + Cortex-A76"), ppc64's "cpu", s390x's
+// "IBM/S390 <machine>", MIPS's "cpu model", RISC-V's "uarch" or its "isa" up
+// to the first "_". Those are read from whole lines only: a last line
+// without its newline is one the read bound cut. Empty when none is there.
+void parse_cpu_name(std::string_view cpuinfo, std::span<char> out);
 void fill_memory(const struct ::sysinfo& memory, sys_info& info);
 void fill_disk(const struct ::statvfs& disk, sys_info& info);
 void fill_date_time(const struct ::tm& local, sys_info& info);

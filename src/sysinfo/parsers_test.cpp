@@ -84,6 +84,18 @@ TEST(probe_parsers, disk_counts_reserved_blocks_as_free) {
   EXPECT_EQ(info.disk_used_mb, 3906u - 1171u);
 }
 
+// Some network and FUSE file systems report more free blocks than blocks.
+TEST(probe_parsers, disk_with_more_free_blocks_than_blocks_has_nothing_used) {
+  struct statvfs disk {};
+  disk.f_frsize = 4096;
+  disk.f_blocks = 1000;
+  disk.f_bfree = 2000;
+  sys_info info{};
+  fill_disk(disk, info);
+  EXPECT_EQ(info.disk_total_mb, 3u);
+  EXPECT_EQ(info.disk_used_mb, 0u);
+}
+
 // 2^34 blocks of 4 KiB: 64 TiB, past what 32-bit block counts can hold.
 TEST(probe_parsers, disk_of_more_than_2_to_the_32_blocks_is_counted_whole) {
   struct statvfs disk {};
@@ -94,6 +106,146 @@ TEST(probe_parsers, disk_of_more_than_2_to_the_32_blocks_is_counted_whole) {
   fill_disk(disk, info);
   EXPECT_EQ(info.disk_total_mb, std::uint64_t{1} << 26);
   EXPECT_EQ(info.disk_used_mb, std::uint64_t{1} << 25);
+}
+
+// How each kernel writes /proc/cpuinfo, a few lines of each.
+constexpr std::string_view kArm64Cpuinfo =
+    "processor\t: 0\n"
+    "BogoMIPS\t: 48.00\n"
+    "Features\t: fp asimd evtstrm aes pmull sha1 sha2 crc32 atomics fphp asimdhp cpuid asimdrdm "
+    "lrcpc dcpop asimddp\n"
+    "CPU implementer\t: 0x41\n"
+    "CPU architecture: 8\n"
+    "CPU variant\t: 0x2\n"
+    "CPU part\t: 0xd05\n"
+    "CPU revision\t: 0\n"
+    "\n"
+    "processor\t: 4\n"
+    "BogoMIPS\t: 48.00\n"
+    "CPU implementer\t: 0x41\n"
+    "CPU architecture: 8\n"
+    "CPU variant\t: 0x4\n"
+    "CPU part\t: 0xd0b\n"
+    "CPU revision\t: 0\n";
+constexpr std::string_view kPpc64Cpuinfo =
+    "processor\t: 0\n"
+    "cpu\t\t: POWER10 (architected), altivec supported\n"
+    "clock\t\t: 2750.000000MHz\n"
+    "revision\t: 2.0 (pvr 0080 0200)\n";
+constexpr std::string_view kS390Cpuinfo =
+    "vendor_id       : IBM/S390\n"
+    "# processors    : 4\n"
+    "bogomips per cpu: 3241.00\n"
+    "features\t: esan3 zarch stfle msa ldisp eimm dfp edat etf3eh highgprs te vx vxd vxe gs sie\n"
+    "processor 0: version = 00,  identification = 1B7A28,  machine = 3931\n"
+    "\n"
+    "cpu number      : 0\n"
+    "version         : 00\n"
+    "identification  : 1B7A28\n"
+    "machine         : 3931\n";
+constexpr std::string_view kMipsCpuinfo =
+    "system type\t\t: MediaTek MT7621 ver:1 eco:3\n"
+    "machine\t\t\t: Xiaomi Mi Router 4A Gigabit Edition\n"
+    "processor\t\t: 0\n"
+    "cpu model\t\t: MIPS 1004Kc V2.15\n"
+    "BogoMIPS\t\t: 586.13\n";
+constexpr std::string_view kRiscvCpuinfo =
+    "processor\t: 0\n"
+    "hart\t\t: 2\n"
+    "isa\t\t: rv64imafdc_zicntr_zicsr_zifencei_zihpm_zba_zbb\n"
+    "mmu\t\t: sv39\n"
+    "uarch\t\t: thead,c910\n"
+    "mvendorid\t: 0x5b7\n";
+
+// One arm64 processor's codes as the kernel writes them.
+std::string arm_core(const char* implementer, const char* part) {
+  return std::string("processor\t: 0\nCPU implementer\t: ") + implementer +
+         "\nCPU architecture: 8\nCPU part\t: " + part + "\nCPU revision\t: 1\n\n";
+}
+
+TEST(probe_parsers, cpu_name_comes_from_what_each_architecture_writes) {
+  const std::string riscv_without_uarch(kRiscvCpuinfo.substr(0, kRiscvCpuinfo.find("uarch")));
+  const std::string cortex_a72 = arm_core("0x41", "0xd08");
+  const std::pair<std::string, std::string> cases[] = {
+      // x86 and 32-bit ARM name it; their other lines do not count then.
+      {"processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel name\t: Intel(R) "
+       "Core(TM) i7-8565U CPU @ 1.80GHz\ncpu MHz\t\t: 1992.000\n",
+       "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz"},
+      {"processor\t: 0\nmodel name\t: ARMv7 Processor rev 4 (v7l)\nCPU implementer\t: 0x41\nCPU "
+       "part\t: 0xd03\n",
+       "ARMv7 Processor rev 4 (v7l)"},
+      {std::string(kArm64Cpuinfo), "ARM Cortex-A55 + Cortex-A76"},
+      {cortex_a72 + cortex_a72 + cortex_a72 + cortex_a72, "ARM Cortex-A72"},
+      {std::string(kPpc64Cpuinfo), "POWER10 (architected), altivec supported"},
+      {std::string(kS390Cpuinfo), "IBM/S390 3931"},
+      {std::string(kMipsCpuinfo), "MIPS 1004Kc V2.15"},
+      {std::string(kRiscvCpuinfo), "thead,c910"},
+      {riscv_without_uarch, "rv64imafdc"},
+      {"isa\t\t: rv32imac\n", "rv32imac"},
+      // A "model name" without a value names nothing.
+      {"model name\t:\n" + cortex_a72, "ARM Cortex-A72"},
+      // Vendors and parts outside the table, and vendors that change.
+      {arm_core("0x41", "0xd99"), "ARM part 0xd99"},
+      {arm_core("0x41", "0xd05") + arm_core("0x41", "0xd99"), "ARM Cortex-A55 + part 0xd99"},
+      {arm_core("0x42", "0xd08"), "Broadcom part 0xd08"},
+      {arm_core("0x99", "0x5"), "implementer 0x99 part 0x005"},
+      {arm_core("0x61", "0x022") + arm_core("0x61", "0x023") + arm_core("0x61", "0x022"),
+       "Apple Icestorm + Firestorm"},
+      {arm_core("0x41", "0xd05") + arm_core("0x51", "0x001") + arm_core("0x41", "0xd0b"),
+       "ARM Cortex-A55 + Qualcomm Oryon + ARM Cortex-A76"},
+      {arm_core("0xc0", "0xac3") + arm_core("0x46", "0x001") + arm_core("0x4e", "0x004") +
+           arm_core("0x48", "0xd01") + arm_core("0x43", "0x0af") + arm_core("0x41", "0xd4f"),
+       "Ampere Ampere-1 + Fujitsu A64FX + NVIDIA Carmel + HiSilicon TaiShan-v110 + Cavium "
+       "ThunderX2 + ARM Neoverse-V2"},
+      // Codes that are not codes, and a part with no implementer before it.
+      {arm_core("0x4l", "0xd08") + "CPU part\t: 0xd05\n", ""},
+      {arm_core("41", "0xd08"), ""},
+      {arm_core("0x41", "0x") + arm_core("0x41", "d08"), ""},
+      {"CPU part\t: 0xd08\nCPU implementer\t: 0x41\n", ""},
+      // s390x without the processor line, or without a machine at all.
+      {"vendor_id\t: IBM/S390\nmachine\t\t: 8561\n", "IBM/S390 8561"},
+      {"vendor_id\t: IBM/S390\nprocessor 0: version = FF,  identification = 0A1B2C\n"
+       "machine\t\t: 2964\n",
+       "IBM/S390 2964"},
+      {"vendor_id\t: IBM/S390\n", "IBM/S390"},
+      {"vendor_id\t: GenuineIntel\nmachine\t: 3931\n", ""},
+      // A key is the whole text before the colon, from the line's start.
+      {"cpu MHz\t\t: 2400.000\ncpu number\t: 0\ncpu cores\t: 4\n", ""},
+      {"  cpu\t: indented\n", ""},
+      {"cpu POWER9\n", ""},
+      {"cpu:POWER9\n", "POWER9"},
+      // A last line without its newline is one the read bound cut short.
+      {"cpu\t: POWER9", ""},
+      {arm_core("0x41", "0xd05") + "CPU implementer\t: 0x41\nCPU part\t: 0xd0", "ARM Cortex-A55"},
+      {"cpu \t: POWER9 \t\n", "POWER9"},
+      {"cpu\t:\ncpu model\t: MIPS 24Kc\n", "MIPS 24Kc"},
+      {"", ""},
+      {"processor\t: 0\nBogoMIPS\t: 100.00\n", ""},
+  };
+  for (const auto& [cpuinfo, name] : cases) {
+    char out[256];
+    std::memset(out, 'x', sizeof out);
+    parse_cpu_name(cpuinfo, out);
+    EXPECT_EQ(std::string_view(out), name) << cpuinfo;
+  }
+}
+
+TEST(probe_parsers, cpu_name_is_cut_to_the_field) {
+  std::string every_kind;
+  for (int part = 0; part < 100; ++part) {
+    char code[8];
+    text_builder(code).add("0x").add_int(100 + part);
+    every_kind += arm_core("0x41", code);
+  }
+  char out[256];
+  parse_cpu_name(every_kind, out);
+  EXPECT_EQ(std::strlen(out), 255u);
+  EXPECT_EQ(std::string_view(out).substr(0, 27), "ARM part 0x100 + part 0x101");
+
+  char small[8];
+  parse_cpu_name(kPpc64Cpuinfo, small);
+  EXPECT_STREQ(small, "POWER10");
+  parse_cpu_name(kArm64Cpuinfo, {});
 }
 
 TEST(probe_parsers, date_is_day_month_year_and_time_is_24_hour) {

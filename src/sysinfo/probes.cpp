@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "common/text.h"
 #include "sysinfo/lookup.h"
@@ -47,11 +48,16 @@ void probe_host(sys_info& info) {
   info.host[sizeof info.host - 1] = '\0';
 }
 
+// /usr/lib/os-release is the vendor's copy, which some minimal and
+// image-based systems ship alone; /etc/os-release, when it can be read, is
+// the answer even if empty.
 void probe_os_release(sys_info& info, std::string_view root) {
   scratch_text scratch;
-  const std::string_view text = read_text_file(root, "/etc/os-release", scratch);
-  extract_value(text, "PRETTY_NAME", info.os);
-  extract_value(text, "ID", info.os_id);
+  std::optional<std::string_view> text = try_read_text_file(root, "/etc/os-release", scratch);
+  if (!text) text = try_read_text_file(root, "/usr/lib/os-release", scratch);
+  const std::string_view os_release = text.value_or(std::string_view());
+  extract_os_release_value(os_release, "PRETTY_NAME", info.os);
+  extract_os_release_value(os_release, "ID", info.os_id);
 }
 
 void probe_kernel(sys_info& info) {
@@ -79,7 +85,7 @@ void probe_session_env(sys_info& info) {
 
 void probe_cpu(sys_info& info, std::string_view root) {
   scratch_text scratch;
-  extract_value(read_text_file(root, "/proc/cpuinfo", scratch), "model name", info.cpu);
+  parse_cpu_name(read_text_file(root, "/proc/cpuinfo", scratch), info.cpu);
 }
 
 void probe_cores(sys_info& info) { info.cores = sysconf(_SC_NPROCESSORS_ONLN); }
@@ -152,27 +158,57 @@ bool is_package_entry(int dir_fd, const dirent& entry) {
   return fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A pacman database, when there is one, is the whole answer: one directory
-// per package. Otherwise dpkg's and rpm's counts are added.
-void probe_packages(sys_info& info, std::string_view root) {
-  std::int32_t count = 0;
+namespace {
+
+// The packages of a pacman database, one directory each; 0 without one. An
+// empty database is what the pacman tool leaves behind on a machine whose
+// packages another manager keeps (makepkg's first use creates it).
+std::int32_t count_pacman_packages(std::string_view root) {
   char path[kPathSize];
   DIR* pacman = join_root(root, "/var/lib/pacman/local", path) ? opendir(path) : nullptr;
-  if (pacman) {
-    while (const dirent* entry = readdir(pacman)) {
-      if (count < INT32_MAX && is_package_entry(dirfd(pacman), *entry)) ++count;
-    }
-    closedir(pacman);
-  } else {
-    char command[kCommandSize];
-    if (build_rooted_command(root, "ls ", "/var/lib/dpkg/info",
-                             " 2>/dev/null | grep -c '.list$' ; rpm -qa 2>/dev/null | wc -l",
-                             command)) {
-      char output[256];
-      command_output(command, output);
-      count = sum_package_counts(output);
-    }
+  if (!pacman) return 0;
+  std::int32_t count = 0;
+  while (const dirent* entry = readdir(pacman)) {
+    if (count < INT32_MAX && is_package_entry(dirfd(pacman), *entry)) ++count;
   }
+  closedir(pacman);
+  return count;
+}
+
+// rpm without a system database of its own makes one in the user's home
+// (~/.rpmdb) and reads the user's ~/.rpmmacros, so it is only asked where
+// the system keeps its packages with it: Berkeley DB, ndb or SQLite.
+bool has_rpm_database(std::string_view root) {
+  for (std::string_view file :
+       {"/var/lib/rpm/rpmdb.sqlite", "/var/lib/rpm/Packages", "/var/lib/rpm/Packages.db",
+        "/usr/lib/sysimage/rpm/rpmdb.sqlite", "/usr/lib/sysimage/rpm/Packages",
+        "/usr/lib/sysimage/rpm/Packages.db"}) {
+    char path[kPathSize];
+    struct stat st {};
+    if (join_root(root, file, path) && stat(path, &st) == 0 && S_ISREG(st.st_mode)) return true;
+  }
+  return false;
+}
+
+// dpkg's count, and rpm's when the system has an rpm database, added.
+std::int32_t count_with_package_command(std::string_view root) {
+  const std::string_view after =
+      has_rpm_database(root) ? " 2>/dev/null | grep -c '.list$' ; rpm -qa 2>/dev/null | wc -l"
+                             : " 2>/dev/null | grep -c '.list$'";
+  char command[kCommandSize];
+  if (!build_rooted_command(root, "ls ", "/var/lib/dpkg/info", after, command)) return 0;
+  char output[256];
+  command_output(command, output);
+  return sum_package_counts(output);
+}
+
+}  // namespace
+
+// A pacman database with packages in it is the whole answer; otherwise the
+// package command counts.
+void probe_packages(sys_info& info, std::string_view root) {
+  std::int32_t count = count_pacman_packages(root);
+  if (count == 0) count = count_with_package_command(root);
   text_builder(info.packages).add_int(count);
 }
 

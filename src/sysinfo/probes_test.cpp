@@ -102,6 +102,38 @@ TEST_F(probe_test, os_release_gives_the_name_and_the_id_even_after_version_id) {
   EXPECT_EQ(text_of(info_.os_id), "ubuntu");
 }
 
+// /usr/lib/os-release stands in for /etc/os-release when that cannot be
+// read, and only then.
+TEST_F(probe_test, os_release_falls_back_to_usr_lib_when_etc_cannot_be_read) {
+  put("/usr/lib/os-release", "PRETTY_NAME='Vendor OS 1'\nID='vendor'\n");
+  const std::string etc = root_.path() + "/etc/os-release";
+  probe_os_release(info_, root_.path());
+  EXPECT_EQ(text_of(info_.os), "Vendor OS 1");
+  EXPECT_EQ(text_of(info_.os_id), "vendor");
+
+  mkdir((root_.path() + "/etc").c_str(), 0755);
+  for (const char* target : {"missing", "/nowhere/os-release"}) {
+    ASSERT_EQ(symlink(target, etc.c_str()), 0);
+    std::memset(&info_, 'x', sizeof info_);
+    probe_os_release(info_, root_.path());
+    EXPECT_EQ(text_of(info_.os_id), "vendor") << target;
+    ASSERT_EQ(unlink(etc.c_str()), 0);
+  }
+  ASSERT_EQ(mkdir(etc.c_str(), 0755), 0);  // opens, but reads as an error
+  probe_os_release(info_, root_.path());
+  EXPECT_EQ(text_of(info_.os_id), "vendor");
+  ASSERT_EQ(rmdir(etc.c_str()), 0);
+
+  put("/etc/os-release", "PRETTY_NAME=\"Local OS\"\nID=local\n");
+  probe_os_release(info_, root_.path());
+  EXPECT_EQ(text_of(info_.os), "Local OS");
+  EXPECT_EQ(text_of(info_.os_id), "local");
+  put("/etc/os-release", "");
+  probe_os_release(info_, root_.path());
+  EXPECT_EQ(text_of(info_.os), "");
+  EXPECT_EQ(text_of(info_.os_id), "");
+}
+
 TEST_F(probe_test, missing_files_give_their_fallbacks) {
   probe_os_release(info_, root_.path());
   probe_cpu(info_, root_.path());
@@ -153,6 +185,27 @@ TEST_F(probe_test, cpu_model_frequency_and_machine_model) {
   put("/sys/class/dmi/id/product_name", std::string(200, 'm') + "\n");
   probe_host_model(info_, root_.path());
   EXPECT_EQ(text_of(info_.host_model), std::string(127, 'm'));
+}
+
+// arm64 writes no "model name"; its cores are named from their codes, of
+// the first 4095 bytes only.
+TEST_F(probe_test, arm64_cpu_is_named_from_the_cores_in_the_first_4095_bytes) {
+  const std::string little =
+      "processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: 0x41\nCPU architecture: 8\n"
+      "CPU variant\t: 0x2\nCPU part\t: 0xd05\nCPU revision\t: 0\n\n";
+  const std::string big = "CPU implementer\t: 0x41\nCPU part\t: 0xd0b\n";
+  put("/proc/cpuinfo", little + big);
+  probe_cpu(info_, root_.path());
+  EXPECT_EQ(text_of(info_.cpu), "ARM Cortex-A55 + Cortex-A76");
+
+  // Cut inside the second kind's part line: the "0xd0" left of "0xd0b" names
+  // no core.
+  std::string cut = testing::repeat(little, static_cast<int>(4000 / little.size()));
+  cut += std::string(4080 - big.find("CPU part") - 1 - cut.size(), '#') + "\n" + big;
+  ASSERT_EQ(cut.substr(4080, 15), "CPU part\t: 0xd0");
+  put("/proc/cpuinfo", cut);
+  probe_cpu(info_, root_.path());
+  EXPECT_EQ(text_of(info_.cpu), "ARM Cortex-A55");
 }
 
 TEST_F(probe_test, only_the_first_4095_bytes_of_a_file_are_seen) {
@@ -219,6 +272,7 @@ TEST_F(probe_test, package_command_adds_dpkg_and_rpm_counts) {
   for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
                            "/var/lib/dpkg/info/bash.md5sums", "/var/lib/dpkg/info/vim.listx"})
     put(file, "x\n");
+  put("/var/lib/rpm/rpmdb.sqlite", "x");
   stub("rpm", "printf 'a\\nb\\nc\\n'");
   probe_packages(info_, root_.path());
   EXPECT_EQ(text_of(info_.packages), "5");
@@ -228,6 +282,45 @@ TEST_F(probe_test, package_command_adds_dpkg_and_rpm_counts) {
   unlink((bin_ / "rpm").c_str());
   probe_packages(info_, empty.path());
   EXPECT_EQ(text_of(info_.packages), "0");
+}
+
+// A machine that has the pacman and rpm tools without their databases
+// (Debian with makepkg and rpm installed) counts its dpkg packages, and rpm
+// never runs to make a database in the user's home.
+TEST_F(probe_test, empty_pacman_database_and_empty_rpm_directory_leave_dpkg_alone) {
+  for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
+                           "/var/lib/dpkg/info/vim.list", "/var/lib/pacman/local/ALPM_DB_VERSION",
+                           "/var/lib/pacman/local/.hidden/desc"})
+    put(file, "x\n");
+  ASSERT_EQ(mkdir((root_.path() + "/var/lib/rpm").c_str(), 0755), 0);
+  stub("rpm", "echo rpm-package");
+  probe_packages(info_, root_.path());
+  EXPECT_EQ(text_of(info_.packages), "3");
+  EXPECT_EQ(calls(), "");
+
+  // Neither a directory in a database's place nor a database elsewhere counts.
+  ASSERT_EQ(mkdir((root_.path() + "/var/lib/rpm/Packages").c_str(), 0755), 0);
+  put("/var/lib/rpm/sub/rpmdb.sqlite", "x");
+  put("/usr/lib/rpm/rpmdb.sqlite", "x");
+  probe_packages(info_, root_.path());
+  EXPECT_EQ(text_of(info_.packages), "3");
+  EXPECT_EQ(calls(), "");
+}
+
+TEST_F(probe_test, every_system_rpm_database_lets_rpm_count) {
+  put("/var/lib/dpkg/info/bash.list", "x\n");
+  stub("rpm", "printf 'a\\nb\\n'");
+  for (const char* directory : {"/var/lib/rpm/", "/usr/lib/sysimage/rpm/"}) {
+    for (const char* database : {"rpmdb.sqlite", "Packages", "Packages.db"}) {
+      const std::string path = std::string(directory) + database;
+      put(path, "");
+      unlink(log_path().c_str());
+      probe_packages(info_, root_.path());
+      EXPECT_EQ(text_of(info_.packages), "3") << path;
+      EXPECT_EQ(calls(), "rpm -qa\n") << path;
+      ASSERT_EQ(unlink((root_.path() + path).c_str()), 0);
+    }
+  }
 }
 
 TEST_F(probe_test, gpu_is_the_first_cards_driver_capitalised) {
@@ -337,6 +430,7 @@ TEST_F(probe_test, collection_runs_the_commands_in_order_with_the_network_last) 
   for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm"}) stub(name, "");
   put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
   put("/etc/os-release", "PRETTY_NAME=\"Fixture OS\"\nID=fixture\n");
+  put("/var/lib/rpm/Packages", "");
   collect_sys_info(info_, kAllCommands, root_.path());
   EXPECT_EQ(calls(),
             "findmnt -no FSTYPE /\n"

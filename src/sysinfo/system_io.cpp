@@ -110,18 +110,24 @@ void use_safe_command_path() {
   putenv(variable);
 }
 
-std::string_view read_text_file(std::string_view root, std::string_view path,
-                                std::span<char, 4096> scratch) {
+std::optional<std::string_view> try_read_text_file(std::string_view root, std::string_view path,
+                                                   std::span<char, 4096> scratch) {
   scratch[0] = '\0';
   char full[kPathSize];
-  if (!join_root(root, path, full)) return {};
+  if (!join_root(root, path, full)) return std::nullopt;
   const int fd = open(full, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) return std::nullopt;
   const ssize_t n = read(fd, scratch.data(), scratch.size() - 1);
   close(fd);
-  const std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 0;
+  if (n < 0) return std::nullopt;
+  const auto length = static_cast<std::size_t>(n);
   scratch[length] = '\0';
   return cut_at_nul({scratch.data(), length});
+}
+
+std::string_view read_text_file(std::string_view root, std::string_view path,
+                                std::span<char, 4096> scratch) {
+  return try_read_text_file(root, path, scratch).value_or(std::string_view());
 }
 
 void command_first_line(const char* command, std::span<char> out) {

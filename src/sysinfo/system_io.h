@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,10 @@ bool build_rooted_command(std::string_view root, std::string_view before, std::s
 // its first NUL; empty when the file cannot be read.
 std::string_view read_text_file(std::string_view root, std::string_view path,
                                 std::span<char, 4096> scratch);
+// The same, but nothing when the file cannot be opened or read, so that a
+// caller can tell a missing file from an empty one.
+std::optional<std::string_view> try_read_text_file(std::string_view root, std::string_view path,
+                                                   std::span<char, 4096> scratch);
 
 // The first line of what `command` prints through the system shell, without
 // its newline, cut to the room; the rest of the output is dropped. Empty when
