@@ -87,6 +87,12 @@ constexpr std::string_view kLogoIds[] = {
     "exherbo",
     "sailfishos",
     "anolis",
+    "devuan",
+    "pureos",
+    "kaos",
+    "guix",
+    "photon",
+    "azurelinux",
 };
 
 constexpr std::string_view kExamples[] = {"minimal", "small_logo", "background"};
