@@ -39,6 +39,7 @@ quoted() {
 demo_machine() {
   local work=$1 tool real
   demo_bin=$work/demo-bin
+  demo_socket=$work/tmux
   demo_library=$work/demo-kernel.so
   mkdir -p "$demo_bin"
   cp "$top"/docs/demo/bin/* "$demo_bin/"
@@ -57,28 +58,29 @@ demo_machine() {
   }
 }
 
-# capture_run SOCKET COLUMNS ROWS DIR OUT [OS_RELEASE]: runs the program on
-# the demonstration machine in DIR, in a tmux terminal of COLUMNS x ROWS on
-# its own server SOCKET, and writes what the screen shows, with its escapes,
-# to OUT. OS_RELEASE (default docs/demo/etc/os-release) is the machine's
-# /etc/os-release. The server is stopped afterwards. A run that fails (a
-# fixture that could not be laid) stops the script with what the screen
-# showed.
+# capture_run COLUMNS ROWS DIR OUT [OS_RELEASE]: runs the program on the
+# demonstration machine in DIR, in a tmux terminal of COLUMNS x ROWS on a
+# server of its own (its socket in demo_machine's WORK), and writes what the
+# screen shows, with its escapes, to OUT. OS_RELEASE (by default
+# docs/demo/etc/os-release) is the machine's /etc/os-release. The server is
+# stopped afterwards. A run that fails (a fixture that could not be laid)
+# stops the script with what the screen showed.
 capture_run() {
-  local socket=$1 columns=$2 rows=$3 dir=$4 out=$5
-  local os_release=${6:-$top/docs/demo/etc/os-release} run word
+  local columns=$1 rows=$2 dir=$3 out=$4
+  local os_release=${5:-$top/docs/demo/etc/os-release} run word socket=$demo_socket
   run="cd $(quoted "$dir") &&"
   for word in "${demo_unshare[@]}" /bin/sh "$top/docs/demo/run" "$demo_bin" "$demo_library" \
     "$os_release" "$program"; do
     run="$run $(quoted "$word")"
   done
   rm -f "$out.status"
-  tmux -L "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" \
-    "$run; echo \$? >$(quoted "$out.status"); tmux -L $(quoted "$socket") wait-for -S shown; sleep 60"
-  tmux -L "$socket" set-option -g status off
-  tmux -L "$socket" wait-for shown
-  tmux -L "$socket" capture-pane -e -p -t 0 >"$out"
-  tmux -L "$socket" kill-server
+  # tmux starts the command with $SHELL: the user's login shell may be none.
+  SHELL=/bin/sh tmux -S "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" \
+    "$run; echo \$? >$(quoted "$out.status"); tmux -S $(quoted "$socket") wait-for -S shown; sleep 60"
+  tmux -S "$socket" set-option -g status off
+  tmux -S "$socket" wait-for shown
+  tmux -S "$socket" capture-pane -e -p -t 0 >"$out"
+  tmux -S "$socket" kill-server
   [ "$(cat "$out.status")" = 0 ] || {
     echo "the program's run on the demonstration machine failed; its screen:" >&2
     head -n "$(shown_lines "$out")" "$out" | sed 's/\x1b\[[0-9;]*m//g' >&2
@@ -93,13 +95,16 @@ shown_lines() {
 }
 
 # chrome DIR ARGUMENT...: headless Chromium with a fresh profile in DIR (a
-# temporary folder) and nothing that reaches the network on its own.
+# temporary folder) and nothing that reaches the network on its own. Its
+# home is DIR too, so that its crash reports and caches stay out of the
+# user's.
 chrome() {
   local dir=$1 sandbox=()
   shift
   # Chromium's sandbox cannot start as root; only then is it switched off.
   [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
-  "$browser" "${sandbox[@]}" --headless --disable-gpu --disable-quic --no-first-run \
+  HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache \
+    "$browser" "${sandbox[@]}" --headless --disable-gpu --disable-quic --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync \
     --hide-scrollbars --user-data-dir="$dir/profile" "$@" 2>/dev/null
 }

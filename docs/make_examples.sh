@@ -21,8 +21,7 @@ background|background colours: label boxes and colour bars
 '
 
 work=$(mktemp -d)
-socket=tessaview-examples-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'tmux -S "$work/tmux" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 demo_machine "$work"
 
 {
@@ -43,7 +42,7 @@ EOF
     mkdir -p "$dir"
     ln -s "$top/logos" "$dir/logos"
     cp "$top/examples/$name.conf" "$dir/tessaview.conf"
-    capture_run "$socket" 120 40 "$dir" "$work/$name.ans"
+    capture_run 120 40 "$dir" "$work/$name.ans"
     printf '<figure class="item"><figcaption><b>examples/%s.conf</b>  %s</figcaption><pre>' \
       "$name" "$what"
     head -n "$(shown_lines "$work/$name.ans")" "$work/$name.ans" | aha --no-header

@@ -84,8 +84,7 @@ zorin|Zorin OS|21,166,240
 '
 
 work=$(mktemp -d)
-socket=tessaview-logos-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'tmux -S "$work/tmux" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 demo_machine "$work"
 
 # lines FILE, columns FILE: a logo's height and width (0 for a missing file).
@@ -118,7 +117,7 @@ for id in "${ids[@]}"; do
     printf '{fg:%s}{logo}%*s{small_logo}\n' "$colour" "$gap" ''
   done >"$dir/tessaview.conf"
   # Room for both, and a line for the colour's reset.
-  capture_run "$socket" $(($(columns "$normal") + gap + $(columns "$small") + 2)) \
+  capture_run $(($(columns "$normal") + gap + $(columns "$small") + 2)) \
     $((height + 2)) "$dir" "$work/$id.ans" "$dir/os-release"
   {
     printf '<figure class="item"><figcaption><b>%s</b>  %s</figcaption><pre>' \

@@ -13,14 +13,13 @@ find_program "${1:-}"
 need_tools tmux aha chromium pngquant cc unshare
 
 work=$(mktemp -d)
-socket=tessaview-screenshot-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'tmux -S "$work/tmux" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 demo_machine "$work"
 mkdir "$work/run"
 ln -s "$top/logos" "$work/run/logos"
 # The first run writes the default template; the picture is of the second.
-capture_run "$socket" 120 40 "$work/run" "$work/first.ans"
-capture_run "$socket" 120 40 "$work/run" "$work/pane.ans"
+capture_run 120 40 "$work/run" "$work/first.ans"
+capture_run 120 40 "$work/run" "$work/pane.ans"
 
 {
   cat <<'EOF'
