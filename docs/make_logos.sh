@@ -1,151 +1,160 @@
 #!/usr/bin/env bash
-# Makes docs/logos.png, the gallery in the README: every logo in logos/, each
-# drawn by the built program in a real terminal (tmux), captured with its
-# escapes, turned into HTML by aha, set in a grid with its name over it and
-# photographed by headless Chromium. The logos are found by name, so one added
-# to logos/ is in the picture the next time this runs.
-# Needs Debian's tmux, aha, chromium, fonts-dejavu-core and pngquant.
+# Makes docs/logos.png, the gallery in the README: every logo in logos/ with
+# its small variant beside it, each drawn by the built program in a real
+# terminal (tmux) on the demonstration machine (docs/demo) with the
+# distribution's ID in its os-release, captured with its escapes, turned into
+# HTML by aha, labelled with the ID and the distribution's name, set in rows
+# as tall as their tallest logo and photographed by headless Chromium.
+# The logos are found by name; each needs its row in the table below.
+# Needs what `scripts/setup --docs` installs: tmux, aha, chromium, pngquant
+# and the DejaVu fonts.
 # Usage: docs/make_logos.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/docs/lib.sh"
 find_program "${1:-}"
-need_tools tmux aha chromium pngquant
-export LC_COLLATE=C # the same order of logos on every machine
+need_tools tmux aha chromium pngquant cc unshare
+
+# Each distribution by its os-release ID: its name and its brand colour
+# (R,G,B), lightened where the brand's own is too dark to read on black.
+distributions='
+almalinux|AlmaLinux|36,194,255
+alpine|Alpine Linux|43,149,211
+altlinux|ALT Linux|250,180,40
+amzn|Amazon Linux|255,153,0
+anolis|Anolis OS|255,122,46
+aosc|AOSC OS|82,160,230
+arch|Arch Linux|23,147,209
+artix|Artix Linux|16,160,204
+astra|Astra Linux|40,130,220
+azurelinux|Azure Linux|30,145,230
+bazzite|Bazzite|160,96,234
+cachyos|CachyOS|0,204,170
+centos|CentOS|190,80,160
+chimera|Chimera Linux|232,72,85
+clear-linux-os|Clear Linux OS|40,140,230
+debian|Debian|215,10,83
+deepin|deepin|44,167,248
+devuan|Devuan GNU+Linux|150,130,210
+elementary|elementary OS|100,186,255
+endeavouros|EndeavourOS|150,90,220
+endless|Endless OS|236,88,68
+exherbo|Exherbo|110,150,220
+fedora|Fedora Linux|81,162,218
+fedora-asahi-remix|Fedora Asahi Remix|250,110,90
+garuda|Garuda Linux|180,110,255
+generic|generic|220,220,220
+gentoo|Gentoo|155,140,210
+guix|Guix System|255,200,0
+kali|Kali Linux|54,123,240
+kaos|KaOS|80,140,230
+linuxmint|Linux Mint|135,207,62
+mageia|Mageia|35,151,212
+manjaro|Manjaro|53,191,92
+manjaro-arm|Manjaro ARM|53,191,92
+mariner|CBL-Mariner|0,164,239
+neon|KDE neon|30,190,160
+nixos|NixOS|126,186,228
+nobara|Nobara|200,200,210
+ol|Oracle Linux|235,70,50
+openEuler|openEuler|60,110,235
+openmandriva|OpenMandriva Lx|64,165,232
+opensuse-leap|openSUSE Leap|115,186,37
+opensuse-microos|openSUSE MicroOS|53,185,171
+opensuse-tumbleweed|openSUSE Tumbleweed|115,186,37
+parrot|Parrot OS|5,200,220
+photon|Photon OS|0,150,214
+pop|Pop!_OS|72,185,199
+postmarketos|postmarketOS|40,190,60
+pureos|PureOS|130,200,90
+qubes|Qubes OS|56,116,216
+raspbian|Raspberry Pi OS|220,35,85
+rhel|Red Hat Enterprise Linux|238,0,0
+rocky|Rocky Linux|16,185,129
+sailfishos|Sailfish OS|0,168,224
+slackware|Slackware|95,125,190
+sles|SUSE Linux Enterprise Server|48,186,120
+solus|Solus|82,148,226
+steamos|SteamOS|26,159,255
+ubuntu|Ubuntu|233,84,32
+ultramarine|Ultramarine Linux|80,110,255
+void|Void Linux|90,160,120
+wolfi|Wolfi|120,90,240
+zorin|Zorin OS|21,166,240
+'
 
 work=$(mktemp -d)
-socket=tessaview-logos-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'tmux -S "$work/tmux" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+demo_machine "$work"
 
-# The program shows logos/<ID>.txt, with ID read from this machine's
-# /etc/os-release as the program reads it: the first line that starts with
-# the word ID, past blanks, '=', ':' and quotes, up to a quote or the line's
-# end. Each logo is shown by a folder of its own whose logos/<ID>.txt (or
-# <ID>_small.txt) is a link to it.
-id=$(sed -n 's/^ID[[:blank:]=:"]\{1,\}\([^"]*\).*/\1/p' /etc/os-release 2>/dev/null |
-  head -n 1 || true)
+# lines FILE, columns FILE: a logo's height and width (0 for a missing file).
+lines() { [ -f "$1" ] && awk 'END { print NR }' "$1" || echo 0; }
+columns() { [ -f "$1" ] && awk '{ if (length > w) w = length } END { print w + 0 }' "$1" || echo 0; }
+html() { sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g'; }
 
-normal=()
-small=()
-for file in "$top"/logos/*.txt; do
-  name=$(basename "$file" .txt)
-  case $name in
-    *_small) small+=("$name") ;;
-    *) normal+=("$name") ;;
-  esac
-done
-[ "${#normal[@]}" -gt 0 ] || { echo "no logos in $top/logos" >&2; exit 1; }
+# The IDs in the order of the alphabet, whatever their case.
+ids=()
+while IFS= read -r id; do ids+=("$id"); done < <(
+  for file in "$top"/logos/*.txt; do basename "$file" .txt; done |
+    grep -v '_small$' | LC_ALL=C sort -f
+)
+[ "${#ids[@]}" -gt 0 ] || { echo "no logos in $top/logos" >&2; exit 1; }
 
-# A logo and its small variant share a colour; neighbours differ.
-palette=("90,200,250" "120,220,120" "250,210,90" "230,130,230" "250,130,100" "150,170,255")
-colour_of() {
-  local base=${1%_small} i
-  for i in "${!normal[@]}"; do
-    [ "${normal[$i]}" = "$base" ] && { echo "${palette[i % ${#palette[@]}]}"; return; }
-  done
-  echo "${palette[0]}"
-}
-
-# tile_width NAME...: columns of the widest of these logos and their names.
-tile_width() {
-  { printf '%s\n' "$@"; (cd "$top/logos" && cat "${@/%/.txt}"); } |
-    awk '{ if (length > w) w = length } END { print w + 0 }'
-}
-# tallest NAME...: lines of the tallest of these logos.
-tallest() {
-  (cd "$top/logos" && awk 'FNR == 1 { n = 0 } { if (++n > m) m = n } END { print m + 0 }' \
-    "${@/%/.txt}")
-}
-
-# tiles TAG NAME...: one figure per logo, its name over the program's output
-# under TAG.
-tiles() {
-  local tag=$1 name dir link lines
-  shift
-  for name in "$@"; do
-    dir=$work/run/$name
-    link=$id
-    [ "$tag" = small_logo ] && link=${id}_small
-    mkdir -p "$dir/logos"
-    ln -s "$top/logos/$name.txt" "$dir/logos/$link.txt"
-    # One line is enough: the program adds lines until the logo is whole.
-    printf '{fg:%s}{%s}\n' "$(colour_of "$name")" "$tag" >"$dir/tessaview.conf"
-    capture_run "$socket" "$columns" "$rows" "$dir" "$work/$name.ans"
-    lines=$(shown_lines "$work/$name.ans")
-    printf '<figure><figcaption>%s</figcaption><pre>' "$name"
-    head -n "$lines" "$work/$name.ans" | aha --no-header
+gap=4 # columns between a logo and its small one
+for id in "${ids[@]}"; do
+  row=$(awk -F '|' -v id="$id" '$1 == id { print; exit }' <<<"$distributions")
+  [ -n "$row" ] || { echo "logos/$id.txt has no row in the table of $0" >&2; exit 1; }
+  IFS='|' read -r _ name colour <<<"$row"
+  normal=$top/logos/$id.txt small=$top/logos/${id}_small.txt
+  dir=$work/run/$id
+  mkdir -p "$dir"
+  ln -s "$top/logos" "$dir/logos"
+  printf 'PRETTY_NAME="%s"\nID=%s\n' "$name" "$id" >"$dir/os-release"
+  height=$(($(lines "$normal") > $(lines "$small") ? $(lines "$normal") : $(lines "$small")))
+  # A line for each line of the taller logo: the lines the program adds
+  # below a template continue only one of the two.
+  for ((line = 0; line < height; line++)); do
+    printf '{fg:%s}{logo}%*s{small_logo}\n' "$colour" "$gap" ''
+  done >"$dir/tessaview.conf"
+  # Room for both, and a line for the colour's reset.
+  capture_run $(($(columns "$normal") + gap + $(columns "$small") + 2)) \
+    $((height + 2)) "$dir" "$work/$id.ans" "$dir/os-release"
+  {
+    printf '<figure class="item"><figcaption><b>%s</b>  %s</figcaption><pre>' \
+      "$(html <<<"$id")" "$(html <<<"$name")"
+    head -n "$(shown_lines "$work/$id.ans")" "$work/$id.ans" | aha --no-header
     printf '</pre></figure>\n'
-  done
-}
+  } >"$work/$id.html"
+done
 
-# Sizes in pixels: DejaVu Sans Mono's advance is 0.602 of its size.
-font=14
-line=17
-advance=$(awk -v f="$font" 'BEGIN { print f * 0.602 }')
-gap=28
-pad=24
-page=1760 # width of the grid, at most
-normal_width=$(tile_width "${normal[@]}")
-normal_lines=$(tallest "${normal[@]}")
-small_width=0
-small_lines=0
-if [ "${#small[@]}" -gt 0 ]; then
-  small_width=$(tile_width "${small[@]}")
-  small_lines=$(tallest "${small[@]}")
-fi
-# The terminal: room for any logo, and a line for the colour's reset.
-columns=$((2 + (normal_width > small_width ? normal_width : small_width)))
-rows=$((2 + (normal_lines > small_lines ? normal_lines : small_lines)))
-
-# per_row WIDTH ROOM: how many tiles of WIDTH columns fit in ROOM pixels.
-per_row() {
-  awk -v w="$1" -v a="$advance" -v g="$gap" -v p="$2" \
-    'BEGIN { n = int((p + g) / (w * a + g)); print (n < 1 ? 1 : n) }'
-}
-normal_per_row=$(per_row "$normal_width" "$page")
-grid_width=$(awk -v w="$normal_width" -v n="$normal_per_row" -v a="$advance" -v g="$gap" \
-  'BEGIN { print int(n * (w * a + g) - g + 0.999) }')
-small_per_row=$(per_row "$small_width" "$grid_width")
-# grid_height TILES PER_ROW LINES: a heading, then rows of logo and caption.
-grid_height() {
-  local rows_of=$((($1 + $2 - 1) / $2))
-  echo $((2 * line + rows_of * (($3 + 1) * line + gap)))
-}
-height=$((2 * pad + $(grid_height "${#normal[@]}" "$normal_per_row" "$normal_lines")))
-[ "${#small[@]}" -gt 0 ] &&
-  height=$((height + $(grid_height "${#small[@]}" "$small_per_row" "$small_lines")))
-width=$((grid_width + 2 * pad))
-
-{
-  cat <<EOF
+# page PNG FIRST LAST: the picture of the logos from number FIRST to LAST.
+page() {
+  local png=$1 first=$2 last=$3 i
+  {
+    cat <<'EOF'
 <!DOCTYPE html><html><head><meta charset="utf-8"><title>tessaview logos</title><style>
-body { margin: 0; padding: ${pad}px; background: #000; color: #ccc;
-  font: ${font}px/${line}px "DejaVu Sans Mono", monospace; }
-h2 { font: inherit; height: $((2 * line))px; margin: 0; color: #fff; }
-.grid { display: grid; gap: 0 ${gap}px; justify-content: start; }
-figure { margin: 0 0 ${gap}px; }
+body { margin: 0; background: #000; color: #999;
+  font: 14px/17px "DejaVu Sans Mono", monospace; }
+#page { padding: 24px; }
+h2 { font: inherit; color: #fff; margin: 0 0 24px; }
+.rows { display: flex; flex-wrap: wrap; align-items: flex-start; gap: 28px 40px; }
+figure { margin: 0; }
+figcaption { margin-bottom: 6px; white-space: pre; }
+figcaption b { color: #fff; }
 pre { margin: 0; font: inherit; }
-figcaption { height: ${line}px; color: #fff; }
-.normal { grid-template-columns: repeat($normal_per_row, ${normal_width}ch); }
-.normal pre { height: $((normal_lines * line))px; }
-.small { grid-template-columns: repeat($small_per_row, ${small_width}ch); }
-.small pre { height: $((small_lines * line))px; }
-</style></head><body>
-<h2>{logo}: logos/&lt;ID&gt;.txt</h2>
-<div class="grid normal">
+</style></head><body><div id="page">
 EOF
-  tiles logo "${normal[@]}"
-  echo '</div>'
-  if [ "${#small[@]}" -gt 0 ]; then
-    echo '<h2>{small_logo}: logos/&lt;ID&gt;_small.txt</h2>'
-    echo '<div class="grid small">'
-    tiles small_logo "${small[@]}"
-    echo '</div>'
-  fi
-  echo '</body></html>'
-} >"$work/logos.html"
+    printf '<h2>%s to %s: {logo} and beside it {small_logo}, logos/&lt;ID&gt;.txt and' \
+      "$(html <<<"${ids[first]}")" "$(html <<<"${ids[last]}")"
+    echo ' logos/&lt;ID&gt;_small.txt</h2><div class="rows">'
+    for ((i = first; i <= last; i++)); do cat "$work/${ids[i]}.html"; done
+    echo '</div></div></body></html>'
+  } >"$work/page.html"
+  photograph "$work/page.html" "$png" 1920
+}
 
-photograph "$work/logos.html" "$work/logos.png" "$width" "$height"
-# Text on black needs few colours: a palette keeps the picture small.
-pngquant --force --strip --output "$top/docs/logos.png" 32 "$work/logos.png"
-echo "wrote $top/docs/logos.png ($width x $height, ${#normal[@]} logos, ${#small[@]} small)"
+# Two pictures of half the logos each: one of all would be too tall to read.
+half=$(((${#ids[@]} + 1) / 2))
+page "$top/docs/logos.png" 0 $((half - 1))
+page "$top/docs/logos-2.png" "$half" $((${#ids[@]} - 1))
+echo "${#ids[@]} logos, each beside its small one"

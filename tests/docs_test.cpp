@@ -1,8 +1,11 @@
 // The help text, the README and the man page against the template's
 // vocabulary: every tag the help shows works, and every variable is named
-// in all three.
+// in all three. The README's list of logos against logos/.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +66,54 @@ TEST(documents, name_every_variable) {
           << document.name << " does not name " << tag << "}";
     }
   }
+}
+
+// The IDs that logos/ holds a logo for: "debian" for debian.txt and
+// debian_small.txt.
+std::set<std::string> ids_in_logos(const std::string& source) {
+  std::set<std::string> ids;
+  DIR* dir = opendir((source + "/logos").c_str());
+  if (!dir) return ids;
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (!name.ends_with(".txt")) continue;
+    name.resize(name.size() - 4);
+    if (name.ends_with("_small")) name.resize(name.size() - 6);
+    ids.insert(name);
+  }
+  closedir(dir);
+  return ids;
+}
+
+// The paragraph after "for each of these IDs:", a list such as
+// "almalinux, alpine and zorin.", word by word.
+std::set<std::string> ids_in_readme(const std::string& readme) {
+  constexpr std::string_view kLead = "for each of these IDs:\n\n";
+  std::set<std::string> ids;
+  const std::size_t start = readme.find(kLead);
+  if (start == std::string::npos) return ids;
+  const std::size_t from = start + kLead.size();
+  std::istringstream words(readme.substr(from, readme.find("\n\n", from) - from));
+  for (std::string word; words >> word;) {
+    while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.pop_back();
+    if (word != "and") ids.insert(word);
+  }
+  return ids;
+}
+
+TEST(documents, readme_lists_every_shipped_logo_and_only_those) {
+  const std::string source = TESSAVIEW_SOURCE_DIR;
+  const std::string readme = read_file(source + "/README.md");
+  std::set<std::string> shipped = ids_in_logos(source);
+  ASSERT_TRUE(shipped.erase("generic")) << "no generic logo in logos/";
+  const std::set<std::string> listed = ids_in_readme(readme);
+  ASSERT_FALSE(listed.empty()) << "README.md has no list after \"for each of these IDs:\"";
+  for (const std::string& id : shipped)
+    EXPECT_TRUE(listed.contains(id)) << "README.md does not list logos/" << id << ".txt";
+  for (const std::string& id : listed)
+    EXPECT_TRUE(shipped.contains(id)) << "README.md lists " << id << ", which has no logo";
+  // The generic pair is named apart, as the one to copy.
+  EXPECT_NE(readme.find("`generic.txt`, `generic_small.txt`"), std::string::npos);
 }
 
 }  // namespace

@@ -27,73 +27,29 @@ using testing::split_lines;
 
 const std::string kSourceDir = TESSAVIEW_SOURCE_DIR;
 
-// Every distribution with a shipped logo, by its os-release ID, and the
-// generic one that users copy for a distribution without one.
+// Every distribution with a shipped logo, by its os-release ID exactly as
+// os-release writes it (case included), and the generic one that users copy
+// for a distribution without one.
+// clang-format off
 constexpr std::string_view kLogoIds[] = {
-    "debian",
-    "ubuntu",
-    "arch",
-    "fedora",
-    "linuxmint",
-    "opensuse-tumbleweed",
-    "alpine",
-    "manjaro",
-    "pop",
-    "generic",
-    "rocky",
-    "almalinux",
-    "centos",
-    "rhel",
-    "ol",
-    "amzn",
-    "gentoo",
-    "nixos",
-    "void",
-    "kali",
-    "raspbian",
-    "elementary",
-    "zorin",
-    "endeavouros",
-    "garuda",
-    "artix",
-    "slackware",
-    "solus",
-    "deepin",
-    "mageia",
-    "opensuse-leap",
-    "sles",
-    "neon",
-    "parrot",
-    "cachyos",
-    "nobara",
-    "steamos",
-    "postmarketos",
-    "clear-linux-os",
-    "mariner",
-    "wolfi",
-    "chimera",
-    "openmandriva",
-    "altlinux",
-    "astra",
-    "opensuse-microos",
-    "fedora-asahi-remix",
-    "bazzite",
-    "manjaro-arm",
-    "ultramarine",
-    "openEuler",
-    "qubes",
-    "endless",
-    "aosc",
-    "exherbo",
-    "sailfishos",
-    "anolis",
-    "devuan",
-    "pureos",
-    "kaos",
-    "guix",
-    "photon",
-    "azurelinux",
+    "almalinux",           "alpine",              "altlinux",            "amzn",
+    "anolis",              "aosc",                "arch",                "artix",
+    "astra",               "azurelinux",          "bazzite",             "cachyos",
+    "centos",              "chimera",             "clear-linux-os",      "debian",
+    "deepin",              "devuan",              "elementary",          "endeavouros",
+    "endless",             "exherbo",             "fedora",              "fedora-asahi-remix",
+    "garuda",              "generic",             "gentoo",              "guix",
+    "kali",                "kaos",                "linuxmint",           "mageia",
+    "manjaro",             "manjaro-arm",         "mariner",             "neon",
+    "nixos",               "nobara",              "ol",                  "openEuler",
+    "openmandriva",        "opensuse-leap",       "opensuse-microos",    "opensuse-tumbleweed",
+    "parrot",              "photon",              "pop",                 "postmarketos",
+    "pureos",              "qubes",               "raspbian",            "rhel",
+    "rocky",               "sailfishos",          "slackware",           "sles",
+    "solus",               "steamos",             "ubuntu",              "ultramarine",
+    "void",                "wolfi",               "zorin",
 };
+// clang-format on
 
 constexpr std::string_view kExamples[] = {"minimal", "small_logo", "background"};
 
@@ -120,6 +76,16 @@ TEST(shipped_logos, every_logo_and_its_small_variant_fit_their_sizes) {
         EXPECT_FALSE(!line.empty() && line.back() == ' ') << "trailing space: " << line;
       }
     }
+  }
+}
+
+// The program looks a logo up only under an ID of these bytes, and of at
+// most 63 of them: a logo under any other name would never be shown.
+TEST(shipped_logos, every_id_is_one_the_program_looks_up) {
+  for (std::string_view id : kLogoIds) {
+    EXPECT_FALSE(id.empty());
+    EXPECT_LE(id.size(), 63u) << id;
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), is_portable_name_byte)) << id;
   }
 }
 
