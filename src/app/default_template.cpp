@@ -159,12 +159,13 @@ bool create_directly(int dir_fd, const char* name) {
   const int fd = openat(dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   struct stat made {};
-  const bool whole = fstat(fd, &made) == 0 && write_durably(fd);
+  const bool known = fstat(fd, &made) == 0;
+  const bool whole = write_durably(fd);
   if (close(fd) == 0 && whole) return true;
   // Only the file made here goes, never an entry that took the name since.
   struct stat now {};
-  if (fstatat(dir_fd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
-      now.st_ino == made.st_ino)
+  if (!known || (fstatat(dir_fd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 now.st_dev == made.st_dev && now.st_ino == made.st_ino))
     unlinkat(dir_fd, name, 0);
   return false;
 }

@@ -38,6 +38,9 @@ using testing::write_file;
 
 constexpr uid_t kNobody = 65534;
 constexpr char kStrace[] = "/usr/bin/strace";
+// LeakSanitizer cannot work under ptrace, so a sanitized program that strace
+// runs checks no leaks; any other build ignores the variable.
+constexpr char kUntraceableLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
 
 // Uptime, memory, date and time move between two runs, and a number may
 // gain or lose a digit (9.8% to 10.2%); the rest does not. Each run of
@@ -82,12 +85,15 @@ std::string strace_missing() {
 
 class safe_run_test : public testing::program_test {
  protected:
-  // Runs the program under strace with `options`, in work_ with env().
+  // Runs the program under strace with `options`, in work_ with env() and
+  // kUntraceableLeakCheck.
   run_result run_traced(const std::vector<std::string>& options,
                         const std::vector<std::string>& args = {}) {
     std::vector<std::string> launcher = {kStrace, "-qq", "-e", "signal=none"};
     launcher.insert(launcher.end(), options.begin(), options.end());
-    return run_program(args, work_.path(), env(), launcher);
+    std::vector<std::string> environment = env();
+    environment.emplace_back(kUntraceableLeakCheck);
+    return run_program(args, work_.path(), environment, launcher);
   }
 
   // What a first run in a fresh directory shows after its notice.
@@ -105,7 +111,11 @@ class safe_run_test : public testing::program_test {
     if (std::string why = namespaces_missing(); !why.empty()) return why;
     if (std::getenv("TESSAVIEW_TEST_WRAPPER"))
       return "the test wrapper (valgrind) cannot run without /proc";
+#ifdef __SANITIZE_ADDRESS__
+    return "the sanitizers cannot run without /proc";
+#else
     return "";
+#endif
   }
 
   void expect_default_summary(const run_result& result, const std::string& summary,
@@ -374,10 +384,10 @@ void safe_run_test::expect_no_device_opened(bool with_proc) {
     } else {
       write_file(work_ / "tessaview.conf", "{logo}x{small_logo}\n");
     }
-    const run_result result =
-        run_in_namespaces("--mount", setup,
-                          std::string("exec ") + kStrace + " -f -qq -y -e signal=none -o " +
-                              shell_quoted(log) + " -e trace=open,openat,openat2 \"$@\"");
+    const run_result result = run_in_namespaces(
+        "--mount", setup,
+        std::string(kUntraceableLeakCheck) + " exec " + kStrace + " -f -qq -y -e signal=none -o " +
+            shell_quoted(log) + " -e trace=open,openat,openat2 \"$@\"");
     EXPECT_EQ(result.exit_status, 0) << what;
     EXPECT_EQ(result.err, "") << what;
     EXPECT_EQ(result.out, (template_is_device ? "" : "x\n") + std::string(kReset)) << what;
