@@ -88,12 +88,11 @@ user_file open_user_file(const char* path) {
   const int path_fd = open(path, O_PATH | O_CLOEXEC);
   if (path_fd < 0) return {nullptr, user_file_status::absent};
   struct stat st {};
+  const bool known = fstat(path_fd, &st) == 0;
   user_file result{nullptr, user_file_status::unusable};
-  if (fstat(path_fd, &st) != 0) {
-    result.status = user_file_status::unusable;
-  } else if (!is_trusted(st.st_uid)) {
+  if (known && !is_trusted(st.st_uid)) {
     result.status = user_file_status::foreign;
-  } else if (S_ISREG(st.st_mode)) {
+  } else if (known && S_ISREG(st.st_mode)) {
     const int fd = open_for_reading(path_fd, path, st);
     if (fd >= 0) {
       result.file = fdopen(fd, "r");
