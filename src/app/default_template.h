@@ -8,9 +8,10 @@ namespace tessaview {
 extern const std::string_view kDefaultTemplate;
 
 // Creates the file at `path` holding the default template, with mode 0666
-// less the umask. True only when the whole template is there; false, leaving
-// nothing behind, when any entry of that name exists (a dangling symbolic
-// link included) or the file cannot be written whole.
+// less the umask, also on file systems without hard links. True only when
+// the whole template is there and on the disk; false, leaving nothing
+// behind, when any entry of that name exists (a dangling symbolic link
+// included) or the file cannot be written whole and synced.
 bool write_default_template(const char* path);
 
 }  // namespace tessaview

@@ -1,6 +1,7 @@
 // tessaview: prints a one-screen summary of the machine beside its
 // distribution's logo, as the template "tessaview.conf" in the current
 // directory lays it out.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 
 #include "app/default_template.h"
 #include "app/help.h"
+#include "render/regular_file.h"
 #include "render/render.h"
 #include "sysinfo/collect.h"
 #include "sysinfo/sys_info.h"
@@ -24,47 +26,88 @@ bool asks_for_help(int argc, char** argv) {
   return first == "help" || first == "--help" || first == "-h";
 }
 
+// A standard descriptor that the caller closed is opened on /dev/null, so
+// that nothing the run opens later (a file, the commands' /dev/null) takes
+// its number and receives the output. True when standard output was closed:
+// the output is then lost, which is a write error.
+bool open_closed_standard_descriptors() {
+  bool output_closed = false;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    output_closed = output_closed || fd == STDOUT_FILENO;
+    // The lowest free number, which is `fd`: those below it are open. Left
+    // open across exec, so the commands get it too.
+    const int null = open("/dev/null", O_RDWR | O_NOCTTY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+  return output_closed;
+}
+
 // Output that could not be written is a failure, not a summary shown: one
-// line on standard error, and status 1.
-int finish_output() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  // The failed write set errno; a flag left from earlier may not have.
-  const int error = errno != 0 ? errno : EIO;
+// line on standard error, and status 1. Some file systems (NFS, quotas)
+// report a failed write only when the file is closed.
+int finish_output(bool output_closed) {
+  int error = output_closed ? EBADF : 0;
+  // A failed write set errno; a flag left from earlier may not have.
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && error == 0)
+    error = errno != 0 ? errno : EIO;
+  if (std::fclose(stdout) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error == 0) return 0;
   std::fputs("tessaview: write error: ", stderr);
   std::fputs(std::strerror(error), stderr);
   std::fputs("\n", stderr);
   return 1;
 }
 
+// Loads the template this run renders into template_lines and returns its
+// line count: the user's tessaview.conf; the built-in default when that
+// belongs to another user or when none exists (first creating it, with the
+// notice, where that works); kNoTemplate, rendering nothing, for an entry
+// that is there but cannot be read as a file.
+int load_run_template() {
+  const tessaview::user_file file = tessaview::open_user_file(kTemplatePath);
+  switch (file.status) {
+    case tessaview::user_file_status::opened:
+      return tessaview::load_template_file(file.file);
+    case tessaview::user_file_status::unusable:
+      return tessaview::kNoTemplate;
+    case tessaview::user_file_status::foreign:
+      // Someone else's bytes, escapes included, would reach the terminal.
+      // Nothing is created where the entry stands.
+      tessaview::report_foreign_file(kTemplatePath);
+      break;
+    case tessaview::user_file_status::absent:
+      if (tessaview::write_default_template(kTemplatePath)) {
+        std::fputs(
+            "Fichier de configuration 'tessaview.conf' créé. "
+            "Modifiez-le pour personnaliser l'affichage.\n\n",
+            stdout);
+      }
+      break;
+  }
+  // What was just written, or could not be, is in memory already; a
+  // directory that takes no new file still shows the summary.
+  return tessaview::load_template_text(tessaview::kDefaultTemplate);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool output_closed = open_closed_standard_descriptors();
   if (asks_for_help(argc, argv)) {
     tessaview::print_usage();
-    return finish_output();
+    return finish_output(output_closed);
   }
 
-  // The lines to show come first: the user's template, or the built-in one
-  // from memory whether or not it could be written. Only the commands whose
-  // facts those lines name are run.
-  int lines = tessaview::kNoTemplate;
-  // Only existence counts: an entry that cannot be read is still the user's,
-  // and shows nothing.
-  if (access(kTemplatePath, F_OK) == 0) {
-    lines = tessaview::load_template(kTemplatePath);
-  } else {
-    if (tessaview::write_default_template(kTemplatePath)) {
-      std::fputs(
-          "Fichier de configuration 'tessaview.conf' créé. "
-          "Modifiez-le pour personnaliser l'affichage.\n\n",
-          stdout);
-    }
-    lines = tessaview::load_template_text(tessaview::kDefaultTemplate);
-  }
-
+  // The lines to show come first; only the commands whose facts those lines
+  // name are run.
+  const int template_line_count = load_run_template();
   static tessaview::sys_info info;
-  tessaview::collect_sys_info(info, tessaview::commands_for_template(lines));
-  tessaview::render_loaded_template(lines, info);
+  tessaview::collect_sys_info(info, tessaview::commands_for_template(template_line_count));
+  tessaview::render_loaded_template(template_line_count, info);
   std::fputs("\033[0m", stdout);
-  return finish_output();
+  return finish_output(output_closed);
 }

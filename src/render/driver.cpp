@@ -27,8 +27,11 @@ void start_pass(render_mode mode) {
 void reset_render_state() { g_render = kStartState; }
 
 int load_template(const char* path) {
-  std::FILE* file = open_regular_file(path);
-  if (!file) return kNoTemplate;
+  const user_file opened = open_user_file(path);
+  return opened.file ? load_template_file(opened.file) : kNoTemplate;
+}
+
+int load_template_file(std::FILE* file) {
   // fgets takes at most kTemplateLineSize - 1 bytes up to and including a
   // newline, so a longer physical line arrives in pieces, each counting as a
   // template line.

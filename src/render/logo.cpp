@@ -38,7 +38,11 @@ void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
       .add(name)
       .add(size == logo_size::small ? "_small" : "")
       .add(".txt");
-  std::FILE* file = open_regular_file(path);
+  const user_file opened = open_user_file(path);
+  // Another user's logo counts as missing, and says so once: the entry
+  // keeps the file from being tried again.
+  if (opened.status == user_file_status::foreign) report_foreign_file(path);
+  std::FILE* file = opened.file;
   if (!file) return;
   // One read takes at most kLogoLineSize - 1 bytes, so a longer physical line
   // becomes several logo lines; a NUL byte ends the line it stands in.

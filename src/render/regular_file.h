@@ -1,13 +1,40 @@
 // Opening the user's own files (the template, the logos) for reading.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
+#include <string_view>
 
 namespace tessaview {
 
-// The file at `path` for reading, or nullptr unless it is a regular file (a
-// symbolic link to one counts). The open never blocks, so a FIFO or a device
-// in its place is refused instead of hanging the run.
-std::FILE* open_regular_file(const char* path);
+// Whose files are shown as they are: the effective user's, root's, and,
+// when the effective user is root, the user that `sudo_uid` (the value of
+// SUDO_UID, empty when unset) names, so that `sudo tessaview` in one's own
+// folder works.
+bool is_trusted_owner(uid_t owner, uid_t euid, std::string_view sudo_uid);
+
+enum class user_file_status {
+  opened,    // a regular file, every name on the way trusted
+  absent,    // nothing there: no entry, or a link that leads nowhere
+  unusable,  // something there, but not a regular file that can be read
+  foreign,   // a name on the way, or the file itself, belongs to another user
+};
+
+struct user_file {
+  std::FILE* file;  // open for reading when opened, nullptr otherwise
+  user_file_status status;
+};
+
+// The file at `path`, relative to the current directory, for reading.
+// Every name on the way (each directory entry of the path, judged with
+// lstat so that a link is judged by who made it) and the file it leads to
+// must be trusted. No device, FIFO or socket is ever opened: the type is
+// checked on a descriptor that reaches no driver before the file is opened
+// for reading.
+user_file open_user_file(const char* path);
+
+// The line on standard error that says a file of another user is not used.
+void report_foreign_file(std::string_view path);
 
 }  // namespace tessaview

@@ -102,11 +102,13 @@ void use_safe_command_path() {
   constexpr std::string_view kName = "PATH=";
   char* const value = variable + kName.size();
   const char* path = std::getenv("PATH");
-  if (path == value) return;  // set here before, and safe
+  if (path == value) return;  // set here before, and the only copy
   text_builder(variable).add(kName);
   safe_command_path(path ? std::string_view(path) : std::string_view(),
                     std::span<char>(variable).subspan(kName.size()));
-  if (path && std::string_view(path) == std::string_view(value)) return;
+  // An environment may hold PATH twice: getenv reads the first copy, the
+  // shell that runs the commands takes the last. unsetenv removes them all.
+  unsetenv("PATH");
   putenv(variable);
 }
 

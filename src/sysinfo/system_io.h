@@ -46,7 +46,8 @@ void command_output(const char* command, std::span<char> out);
 // directory; kDefaultCommandPath when nothing is left.
 inline constexpr std::string_view kDefaultCommandPath = "/usr/local/bin:/usr/bin:/bin";
 void safe_command_path(std::string_view path, std::span<char> out);
-// Sets PATH to its safe form for the commands this process runs.
+// Sets PATH to its safe form for the commands this process runs, as the
+// one PATH of the environment.
 void use_safe_command_path();
 
 }  // namespace tessaview

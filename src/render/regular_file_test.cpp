@@ -1,0 +1,103 @@
+#include "render/regular_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace tessaview {
+namespace {
+
+using testing::render_test;
+using testing::write_file;
+
+constexpr uid_t kNobody = 65534;
+
+TEST(regular_file, trusted_owners_are_the_user_root_and_the_sudo_user) {
+  const struct {
+    uid_t owner;
+    uid_t euid;
+    const char* sudo_uid;
+    bool trusted;
+  } cases[] = {
+      {1000, 1000, "", true},
+      {0, 1000, "", true},
+      {1001, 1000, "", false},
+      // SUDO_UID counts only for root: a user cannot lend trust that way.
+      {1001, 1000, "1001", false},
+      {1000, 0, "1000", true},
+      {1000, 0, "", false},
+      {1001, 0, "1000", false},
+      {1000, 0, " 1000", false},
+      {1000, 0, "+1000", false},
+      {1000, 0, "1000x", false},
+      {1000, 0, "0x3e8", false},
+      {4294967295u, 0, "4294967295", false},  // (uid_t)-1 is no user
+      {1000, 0, "18446744073709552616", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_trusted_owner(c.owner, c.euid, c.sudo_uid), c.trusted)
+        << c.owner << " for " << c.euid << " with SUDO_UID '" << c.sudo_uid << "'";
+  }
+}
+
+user_file_status status_of(const char* path) {
+  const user_file opened = open_user_file(path);
+  EXPECT_EQ(opened.file != nullptr, opened.status == user_file_status::opened) << path;
+  if (opened.file) std::fclose(opened.file);
+  return opened.status;
+}
+
+TEST_F(render_test, user_files_are_opened_only_when_regular) {
+  write_file(dir_ / "file", "x\n");
+  ASSERT_EQ(symlink("file", (dir_ / "link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir_ / "dangling").c_str()), 0);
+  ASSERT_EQ(mkdir((dir_ / "dir").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", (dir_ / "device").c_str()), 0);
+  const struct {
+    const char* path;
+    user_file_status status;
+  } cases[] = {
+      {"file", user_file_status::opened},        {"link", user_file_status::opened},
+      {"dir/../file", user_file_status::opened}, {"missing", user_file_status::absent},
+      {"dangling", user_file_status::absent},    {"missing/file", user_file_status::absent},
+      {"dir", user_file_status::unusable},       {"fifo", user_file_status::unusable},
+      {"device", user_file_status::unusable},
+  };
+  for (const auto& c : cases) EXPECT_EQ(status_of(c.path), c.status) << c.path;
+}
+
+// Every name on the way counts: the entry itself, a directory above it, a
+// link (by who made it, not by what it points at) and the file it leads to.
+TEST_F(render_test, another_users_names_on_the_way_are_refused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  if (std::getenv("SUDO_UID")) GTEST_SKIP() << "SUDO_UID is set for this test run";
+  write_file(dir_ / "mine", "x\n");
+  write_file(dir_ / "theirs", "x\n");
+  ASSERT_EQ(chown((dir_ / "theirs").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(symlink("mine", (dir_ / "their_link").c_str()), 0);
+  ASSERT_EQ(lchown((dir_ / "their_link").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(symlink("theirs", (dir_ / "my_link").c_str()), 0);
+  ASSERT_EQ(mkdir((dir_ / "their_dir").c_str(), 0755), 0);
+  write_file(dir_ / "their_dir/mine", "x\n");
+  ASSERT_EQ(chown((dir_ / "their_dir").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(symlink("/dev/null", (dir_ / "their_device").c_str()), 0);
+  ASSERT_EQ(lchown((dir_ / "their_device").c_str(), kNobody, kNobody), 0);
+  for (const char* path : {"theirs", "their_link", "my_link", "their_dir/mine", "their_device"})
+    EXPECT_EQ(status_of(path), user_file_status::foreign) << path;
+  EXPECT_EQ(status_of("mine"), user_file_status::opened);
+
+  ASSERT_EQ(setenv("SUDO_UID", "65534", 1), 0);
+  for (const char* path : {"theirs", "their_link", "my_link", "their_dir/mine"})
+    EXPECT_EQ(status_of(path), user_file_status::opened) << path << " with SUDO_UID";
+  unsetenv("SUDO_UID");
+}
+
+}  // namespace
+}  // namespace tessaview
