@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Times a whole run of the program against a shell script that runs the same
 # seven commands one after another, each through `sh -c`: the collection
 # should cost its commands and almost nothing more.

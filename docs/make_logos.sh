@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Makes docs/logos.png, the gallery in the README: every logo in logos/, each
 # drawn by the built program in a real terminal (tmux), captured with its
 # escapes, turned into HTML by aha, set in a grid with its name over it and

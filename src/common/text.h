@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Fixed-capacity texts: every text of the program is a NUL-terminated byte
 // string in a fixed array, and a write that does not fit is cut to the
 // capacity less one byte, byte for byte.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The built program where a user's directory, the system or the output is
 // against it: a template that cannot be written, files that are not files,
 // commands planted in the current directory, control sequences in system

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The program in a real terminal: tmux runs it with the default template and
 // a logo drawn with multi-byte characters, and the screen is read back as a
 // person would see it.
