@@ -109,7 +109,13 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/
 set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/tessaview/LICENSE")
 # CPack's own Suggests is dropped by its test of rpmbuild, and the
 # /usr/lib/.build-id links are files that the .deb does not have.
+# With SOURCE_DATE_EPOCH set (CI takes the release commit's time), the
+# RPM's build time and file times are that time and its build host a fixed
+# name, so that two builds of one tarball make the same bytes.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible
 Suggests: curl, wireless-tools, glib2
 Packager: ${TESSAVIEW_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)

@@ -75,8 +75,8 @@ void temporary_name(std::string_view path, unsigned attempt, std::span<char> out
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const std::size_t slash = path.rfind('/');
-  const std::string_view dir = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
-  const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view dir = slash == std::string_view::npos ? "" : text_part(path, 0, slash + 1);
+  const std::string_view base = slash == std::string_view::npos ? path : text_from(path, slash + 1);
   text_builder(out)
       .add(dir)
       .add('.')

@@ -18,7 +18,7 @@ bool is_separator(char ch) {
 std::size_t find_key(std::string_view text, std::string_view key) {
   std::size_t line = 0;
   for (;;) {
-    if (text.substr(line).starts_with(key)) {
+    if (text_from(text, line).starts_with(key)) {
       const std::size_t after = line + key.size();
       if (after == text.size() || is_separator(text[after]) || text[after] == '\n') return after;
     }
@@ -40,7 +40,7 @@ void extract_value(std::string_view text, std::string_view key, std::span<char> 
   while (pos < text.size() && is_separator(text[pos])) ++pos;
   std::size_t end = pos;
   while (end < text.size() && text[end] != '"' && text[end] != '\n') ++end;
-  copy_text(out, text.substr(pos, end - pos));
+  copy_text(out, text_part(text, pos, end - pos));
 }
 
 }  // namespace tessaview

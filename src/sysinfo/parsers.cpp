@@ -18,7 +18,7 @@
 
 namespace tessaview {
 
-std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
+std::string_view first_line(std::string_view text) { return text_part(text, 0, text.find('\n')); }
 
 void format_uptime(std::int64_t seconds, std::span<char> out) {
   text_builder(out)
@@ -79,7 +79,7 @@ void capitalise_first(std::span<char> text) {
 // unreadable line counts 0.
 std::int32_t sum_package_counts(std::string_view output) {
   const std::string_view dpkg = first_line(output);
-  const std::string_view rest = output.substr(std::min(output.size(), dpkg.size() + 1));
+  const std::string_view rest = text_from(output, dpkg.size() + 1);
   const std::int64_t dpkg_count = std::max<std::int64_t>(0, parse_leading_int(dpkg).value);
   const std::int64_t rpm_count =
       std::max<std::int64_t>(0, parse_leading_int(first_line(rest)).value);
@@ -145,7 +145,7 @@ void strip_controls(std::span<char> text) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < in.size();) {
     const auto lead = byte_value(in[i]);
-    const std::size_t length = utf8_sequence_length(in.substr(i));
+    const std::size_t length = utf8_sequence_length(text_from(in, i));
     bool keep = false;
     if (length == 0) {
       keep = lead > 0x9F;  // a lone 8-bit C1 control (CSI is 0x9B) goes
