@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The collection's own work: every probe that reads files, the environment
 // or the kernel, without the shell commands whose cost is theirs.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Renders templates the way a run does, both passes, into /dev/null; the
 // template comes from memory, the logo from a file.
 #include <benchmark/benchmark.h>

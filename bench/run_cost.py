@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 """What a whole run costs, template by template.
 
     bench/run_cost.py [path/to/tessaview]

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Shared by the scripts in docs/ that photograph the built program in a real
 # terminal: tmux runs it on the demonstration machine (docs/demo/run),

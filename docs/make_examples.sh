@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Makes docs/examples.png, the picture of the example templates in the
 # README: each template of examples/ rendered by the built program on the
 # demonstration machine (docs/demo) in a real terminal (tmux), captured with

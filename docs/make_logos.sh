@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Makes docs/logos.png, the gallery in the README: every logo in logos/ with
 # its small variant beside it, each drawn by the built program in a real
 # terminal (tmux) on the demonstration machine (docs/demo) with the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Makes docs/screenshot.png, the picture at the top of the README: the built
 # program's default output on the demonstration machine (docs/demo) in a
 # real terminal (tmux), captured with its escapes, turned into HTML by aha

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target for the key-value lookup and the other parsers of system
 // text. Input: one byte of key length, one byte of capacity, the key, then
 // the text searched.

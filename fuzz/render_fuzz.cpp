@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: template bytes and logo bytes in, both passes rendered
 // into a sink. The input is the template, then the bytes 00 01, then the
 // logo (the same text serves as the normal and the small logo).

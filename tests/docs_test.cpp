@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The help text, the README and the man page against the template's
 // vocabulary: every tag the help shows works, and every variable is named
 // in all three. The README's list of logos against logos/.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The logos and example templates that the project installs: their sizes and
 // bytes, and that each renders whole with every logo.
 #include <dirent.h>

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Cross-builds for 64-bit ARM with Debian's cross compiler
 # (g++-aarch64-linux-gnu). Libraries such as GoogleTest come from Debian's
 # multiarch packages (libgtest-dev:arm64), which live in the host's own tree

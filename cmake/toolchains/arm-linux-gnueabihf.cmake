@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Cross-builds for 32-bit ARM with hardware floating point (armhf) with Debian's cross compiler
 # (g++-arm-linux-gnueabihf). Libraries such as GoogleTest come from Debian's
 # multiarch packages (libgtest-dev:armhf), which live in the host's own tree

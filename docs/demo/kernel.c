@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The demonstration machine's answers to the kernel calls that no namespace
 // can change: kernel release and machine type, uptime, memory and swap, the
 // size of /, the clock and the network addresses. docs/lib.sh builds this

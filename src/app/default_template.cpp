@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "app/default_template.h"
 
 #include <fcntl.h>
@@ -178,7 +181,8 @@ bool create_directly(int dir_fd, const char* name) {
 bool write_default_template(const char* path) {
   const std::string_view whole = path;
   const std::size_t slash = whole.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+  const std::string_view name =
+      slash == std::string_view::npos ? whole : text_from(whole, slash + 1);
   if (name.empty() || name.size() > kNameMax) return false;
   char dir[4096];
   if (slash == std::string_view::npos) {
@@ -186,7 +190,7 @@ bool write_default_template(const char* path) {
   } else if (slash == 0) {
     copy_text(dir, "/");
   } else if (slash < sizeof dir) {
-    copy_text(dir, whole.substr(0, slash));
+    copy_text(dir, text_part(whole, 0, slash));
   } else {
     return false;
   }

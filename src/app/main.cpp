@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // tessaview: prints a one-screen summary of the machine beside its
 // distribution's logo, as the template "tessaview.conf" in the current
 // directory lays it out.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Fixed-capacity texts: every text of the program is a NUL-terminated byte
 // string in a fixed array, and a write that does not fit is cut to the
 // capacity less one byte, byte for byte.
@@ -7,6 +10,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -28,9 +32,24 @@ inline bool is_portable_name_byte(char ch) noexcept {
          ch == '.' || ch == '_' || ch == '-';
 }
 
+// The part of `text` from `pos` on, empty when `pos` is at or past its end.
+// Unlike substr it has no out-of-range throw, whose reporting function lives
+// in the C++ runtime library that the program does not link.
+constexpr std::string_view text_from(std::string_view text, std::size_t pos) noexcept {
+  return pos < text.size() ? std::string_view(text.data() + pos, text.size() - pos)
+                           : std::string_view();
+}
+
+// At most `count` bytes of `text` from `pos` on (substr without the throw).
+constexpr std::string_view text_part(std::string_view text, std::size_t pos,
+                                     std::size_t count) noexcept {
+  const std::string_view rest = text_from(text, pos);
+  return std::string_view(rest.data(), std::min(count, rest.size()));
+}
+
 // The text up to its first NUL byte, if it holds one.
 inline std::string_view cut_at_nul(std::string_view text) noexcept {
-  return text.substr(0, text.find('\0'));
+  return text_part(text, 0, text.find('\0'));
 }
 
 // White space as the C library's isspace has it in the "C" locale.
@@ -122,11 +141,12 @@ class text_builder {
 
   // One decimal, rounded as "%.1f" rounds (from the exact binary value).
   text_builder& add_fixed1(double value) noexcept {
+    // The C library's printf, since to_chars for a double lives in the C++
+    // runtime library. The program never sets a locale, so the point is '.'.
     char digits[400];  // the widest double in fixed notation has 309 integer digits
-    const auto [end, ec] =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1);
-    const std::size_t n = std::min(static_cast<std::size_t>(end - digits), sizeof digits);
-    if (ec == std::errc()) add(std::string_view(digits, n));
+    const int written = std::snprintf(digits, sizeof digits, "%.1f", value);
+    if (written > 0)
+      add(std::string_view(digits, std::min(static_cast<std::size_t>(written), sizeof digits - 1)));
     return *this;
   }
 

@@ -1,9 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "common/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tessaview {
 namespace {
@@ -24,6 +28,21 @@ TEST(fixed_text, never_reads_past_an_unterminated_array) {
   EXPECT_EQ(fixed_text(full), "abcd");
   const char early[4] = {'a', '\0', 'c', 'd'};
   EXPECT_EQ(fixed_text(early), "a");
+}
+
+TEST(text_part, takes_what_substr_would_and_stays_empty_past_the_end) {
+  struct part_case {
+    std::size_t pos, count;
+    std::string_view part;
+  };
+  constexpr std::string_view text = "key=value";
+  for (const part_case& c :
+       {part_case{0, 3, "key"}, part_case{4, 100, "value"}, part_case{9, 1, ""},
+        part_case{10, 1, ""}, part_case{std::string_view::npos, std::string_view::npos, ""},
+        part_case{3, 0, ""}}) {
+    EXPECT_EQ(text_part(text, c.pos, c.count), c.part) << c.pos << " " << c.count;
+    EXPECT_EQ(text_from(text, c.pos), c.pos < text.size() ? text.substr(c.pos) : "") << c.pos;
+  }
 }
 
 TEST(text_builder, cuts_every_piece_at_capacity_and_stays_terminated) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Colour tags: 24-bit escape sequences from "R,G,B" or a colour's name.
 #pragma once
 

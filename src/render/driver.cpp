@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -47,7 +50,7 @@ int load_template_text(std::string_view text) {
   int count = 0;
   while (count < kMaxTemplateLines && !text.empty()) {
     std::size_t length = std::min<std::size_t>(text.size(), kTemplateLineSize - 1);
-    const std::size_t newline = text.substr(0, length).find('\n');
+    const std::size_t newline = text_part(text, 0, length).find('\n');
     if (newline != std::string_view::npos) length = newline + 1;
     std::copy_n(text.data(), length, template_lines[count]);
     template_lines[count][length] = '\0';

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The emit rule: the one way the renderer's visible text reaches the output
 // and the column count that the anchors align on.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "render/logo.h"
 
 #include <algorithm>
@@ -61,7 +64,7 @@ void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
 
 // A name longer than kLogoNameSize - 1 bytes is taken as its first ones.
 const logo_entry* logo_get(std::string_view name, logo_size size) {
-  name = name.substr(0, kLogoNameSize - 1);
+  name = text_part(name, 0, kLogoNameSize - 1);
   logo_table& table = size == logo_size::small ? small_logos : normal_logos;
   for (std::int32_t i = 0; i < table.entry_count; ++i) {
     if (fixed_text(table.entries[i].name) == name) return &table.entries[i];

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The logo store: logos read from "logos/<name>.txt" and
 // "logos/<name>_small.txt" on first request and kept for the run.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "render/regular_file.h"
 
 #include <fcntl.h>
@@ -42,7 +45,7 @@ std::optional<user_file_status> refusal_on_the_way(const char* path) {
   if (whole.empty() || whole.size() >= sizeof prefix) return user_file_status::absent;
   for (std::size_t end = whole.find('/');; end = whole.find('/', end + 1)) {
     if (end != 0) {
-      copy_text(prefix, whole.substr(0, end));
+      copy_text(prefix, text_part(whole, 0, end));
       struct stat st {};
       if (lstat(prefix, &st) != 0) return user_file_status::absent;
       if (!is_trusted(st.st_uid)) return user_file_status::foreign;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Opening the user's own files (the template, the logos) for reading.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The template renderer's public entry: render a template file, choose
 // where the output goes, put the state back as at program start.
 #pragma once

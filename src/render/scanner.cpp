@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "render/scanner.h"
 
 #include <array>
@@ -69,7 +72,7 @@ align_entry* find_anchor(std::string_view id) {
 // never moves text to the left.
 void place_anchor(std::string_view id) {
   if (g_render.suppressed) return;
-  id = id.substr(0, kAnchorIdSize - 1);
+  id = text_part(id, 0, kAnchorIdSize - 1);
   align_entry* entry = find_anchor(id);
   if (g_render.mode == MODE_MEASURE) {
     if (entry) {
@@ -91,7 +94,7 @@ void handle_tag(std::string_view name, const sys_info& info) {
     expand_variable(name, info);
     return;
   }
-  const std::string_view rest = name.substr(rule->name.size());
+  const std::string_view rest = text_from(name, rule->name.size());
   switch (rule->kind) {
     case tag_kind::if_laptop:
       g_render.suppressed = !has_battery(info);
@@ -132,7 +135,7 @@ logo_tags logo_tags_in(std::string_view line) {
   logo_tags found;
   for (std::size_t pos = line.find('{'); pos != std::string_view::npos;
        pos = line.find('{', pos + 1)) {
-    const std::string_view rest = line.substr(pos);
+    const std::string_view rest = text_from(line, pos);
     found.logo = found.logo || rest.starts_with("{logo}");
     found.small_logo = found.small_logo || rest.starts_with("{small_logo}");
   }
@@ -150,21 +153,21 @@ void render_line(const char* line, const sys_info& info) {
   const bool has_logo = tags.logo || tags.small_logo;
   if (has_logo && !g_render.prev_line_had_logo) g_render.logo_line = 0;
 
-  const std::string_view text = whole.substr(0, whole.find('\n'));
+  const std::string_view text = text_part(whole, 0, whole.find('\n'));
   std::size_t pos = 0;
   while (pos < text.size()) {
     // Plain text up to the next "{" is written as one run: the same bytes
     // and columns as one emit_char each.
     const std::size_t brace = text.find('{', pos);
-    emit_text(text.substr(pos, brace - pos));
+    emit_text(text_part(text, pos, brace - pos));
     if (brace == std::string_view::npos) break;
     // A tag is complete at its "}" if that comes within kMaxTagName bytes and
     // before the line ends; otherwise the "{" is plain text and the bytes
     // after it are read again as text.
-    const std::string_view after = text.substr(brace + 1, kMaxTagName + 1);
+    const std::string_view after = text_part(text, brace + 1, kMaxTagName + 1);
     const std::size_t length = after.find('}');
     if (length != std::string_view::npos) {
-      handle_tag(after.substr(0, length), info);
+      handle_tag(text_part(after, 0, length), info);
       pos = brace + length + 2;
     } else {
       emit_char('{');

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The line scanner: plain text, tags in braces, conditionals, anchors and
 // the logo bookkeeping of one template line.
 #pragma once

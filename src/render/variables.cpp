@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "render/variables.h"
 
 #include <array>
@@ -108,8 +111,8 @@ bool expand_usage(text_builder& out, std::string_view tag, const sys_info& info)
   for (const usage_rule& rule : kUsageRules) {
     if (!tag.starts_with(rule.prefix)) continue;
     std::string_view unit = "mb";
-    const std::string_view rest = tag.substr(rule.prefix.size());
-    if (rest.size() > 1 && rest[0] == ':') unit = rest.substr(1);
+    const std::string_view rest = text_from(tag, rule.prefix.size());
+    if (rest.size() > 1 && rest[0] == ':') unit = text_from(rest, 1);
     format_usage(out, unit, info.*rule.used, info.*rule.total);
     return true;
   }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Variable tags: a name of the vocabulary, or a usage prefix with a unit,
 // expanded from the record through the emit rule.
 #pragma once

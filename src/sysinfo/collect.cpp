@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "sysinfo/collect.h"
 
 #include "sysinfo/parsers.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "sysinfo/lookup.h"
 
 #include "common/text.h"
@@ -17,7 +20,7 @@ bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
 std::size_t find_key(std::string_view text, std::string_view key) {
   std::size_t line = 0;
   for (;;) {
-    if (text.substr(line).starts_with(key)) {
+    if (text_from(text, line).starts_with(key)) {
       const std::size_t after = line + key.size();
       if (after == text.size() || is_separator(text[after]) || text[after] == '\n') return after;
     }
@@ -46,7 +49,7 @@ void extract(std::string_view text, std::string_view key, std::span<char> out, q
   }
   std::size_t end = pos;
   while (end < text.size() && text[end] != closing && text[end] != '\n') ++end;
-  copy_text(out, text.substr(pos, end - pos));
+  copy_text(out, text_part(text, pos, end - pos));
 }
 
 std::string_view trim_blanks(std::string_view text) {
@@ -67,7 +70,7 @@ void extract_os_release_value(std::string_view text, std::string_view key, std::
 
 std::string_view take_line(std::string_view& text) {
   const std::size_t newline = text.find('\n');
-  const std::string_view line = text.substr(0, newline);
+  const std::string_view line = text_part(text, 0, newline);
   text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
   return line;
 }
@@ -75,9 +78,9 @@ std::string_view take_line(std::string_view& text) {
 bool split_colon_line(std::string_view line, colon_line& out) {
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return false;
-  std::string_view key = line.substr(0, colon);
+  std::string_view key = text_part(line, 0, colon);
   while (!key.empty() && is_blank(key.back())) key.remove_suffix(1);
-  out = {key, trim_blanks(line.substr(colon + 1))};
+  out = {key, trim_blanks(text_from(line, colon + 1))};
   return true;
 }
 

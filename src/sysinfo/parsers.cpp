@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "sysinfo/parsers.h"
 
 #include <arpa/inet.h>
@@ -18,7 +21,7 @@
 
 namespace tessaview {
 
-std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
+std::string_view first_line(std::string_view text) { return text_part(text, 0, text.find('\n')); }
 
 void format_uptime(std::int64_t seconds, std::span<char> out) {
   text_builder(out)
@@ -178,7 +181,7 @@ std::string_view s390_machine(std::string_view cpuinfo) {
   for (std::string_view text = cpuinfo; !text.empty();) {
     colon_line line;
     if (split_colon_line(take_line(text), line) && line.key.starts_with(kProcessor)) {
-      const std::string_view number = line.key.substr(kProcessor.size());
+      const std::string_view number = text_from(line.key, kProcessor.size());
       const bool numbered =
           !number.empty() &&
           std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
@@ -186,8 +189,8 @@ std::string_view s390_machine(std::string_view cpuinfo) {
         constexpr std::string_view kField = "machine = ";
         const std::size_t field = line.value.find(kField);
         if (field == std::string_view::npos) break;
-        std::string_view machine = line.value.substr(field + kField.size());
-        return machine.substr(0, machine.find_first_of(", \t"));
+        std::string_view machine = text_from(line.value, field + kField.size());
+        return text_part(machine, 0, machine.find_first_of(", \t"));
       }
     }
   }
@@ -202,7 +205,7 @@ void parse_cpu_name(std::string_view cpuinfo, std::span<char> out) {
   // The kernel ends every line; one without its newline was cut by the read
   // bound, and a cut "CPU part : 0xd0b" would name a part that is not there.
   cpuinfo = cut_at_nul(cpuinfo);
-  cpuinfo = cpuinfo.substr(0, cpuinfo.rfind('\n') + 1);
+  cpuinfo = text_part(cpuinfo, 0, cpuinfo.rfind('\n') + 1);
   name_arm_cores(cpuinfo, out);
   if (out[0] != '\0') return;
   if (const std::string_view cpu = colon_value(cpuinfo, "cpu"); !cpu.empty()) {
@@ -218,7 +221,7 @@ void parse_cpu_name(std::string_view cpuinfo, std::span<char> out) {
     copy_text(out, uarch);
   } else {
     const std::string_view isa = colon_value(cpuinfo, "isa");
-    copy_text(out, isa.substr(0, isa.find('_')));
+    copy_text(out, text_part(isa, 0, isa.find('_')));
   }
 }
 
@@ -245,7 +248,7 @@ void capitalise_first(std::span<char> text) {
 // unreadable line counts 0.
 std::int32_t sum_package_counts(std::string_view output) {
   const std::string_view dpkg = first_line(output);
-  const std::string_view rest = output.substr(std::min(output.size(), dpkg.size() + 1));
+  const std::string_view rest = text_from(output, dpkg.size() + 1);
   const std::int64_t dpkg_count = std::max<std::int64_t>(0, parse_leading_int(dpkg).value);
   const std::int64_t rpm_count =
       std::max<std::int64_t>(0, parse_leading_int(first_line(rest)).value);
@@ -311,7 +314,7 @@ void strip_controls(std::span<char> text) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < in.size();) {
     const auto lead = byte_value(in[i]);
-    const std::size_t length = utf8_sequence_length(in.substr(i));
+    const std::size_t length = utf8_sequence_length(text_from(in, i));
     bool keep = false;
     if (length == 0) {
       keep = lead > 0x9F;  // a lone 8-bit C1 control (CSI is 0x9B) goes

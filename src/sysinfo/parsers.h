@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Pure functions from what the system gave (file text, command output,
 // kernel structures) to the record's fields: tests feed them directly.
 #pragma once

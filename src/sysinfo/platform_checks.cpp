@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The probes count directory entries, file-system blocks and seconds in the
 // C library's types. On a 32-bit target those are 32 bits wide unless the
 // build asks for the 64-bit interfaces (_FILE_OFFSET_BITS=64, _TIME_BITS=64),

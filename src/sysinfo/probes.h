@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The probes that fill sys_info, one small function per fact. Each keeps its
 // fallback; the reading is in system_io.h and the parsing in parsers.h, so
 // tests feed the parsers text and point the probes at a fixture tree through

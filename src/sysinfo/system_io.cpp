@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "sysinfo/system_io.h"
 
 #include <fcntl.h>
@@ -83,7 +86,7 @@ void safe_command_path(std::string_view path, std::span<char> out) {
   text_builder kept(out);
   while (true) {
     const std::size_t colon = path.find(':');
-    const std::string_view entry = path.substr(0, colon);
+    const std::string_view entry = text_part(path, 0, colon);
     // Only a whole entry is kept: a cut one could name another directory.
     if (entry.starts_with('/') && kept.size() + entry.size() + 2 <= out.size()) {
       if (kept.size() > 0) kept.add(':');

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Reading the system: files under a root directory, and commands run
 // through the shell. Each read is bounded and reports failure as empty text;
 // what the text means is for the parsers.

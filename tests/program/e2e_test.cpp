@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The built program, run in a temporary directory with a controlled
 // environment and a PATH of stubs only, compared byte for byte.
 #include <dirent.h>

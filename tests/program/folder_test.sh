@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Follows the README's steps for one folder of template and logos, as a user
 # who owns nothing of the installed tree: installs under a staging DESTDIR,
 # then runs the shell blocks of that README section, with the installed
@@ -11,7 +14,19 @@ set -euo pipefail
 build=$1
 source=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# An install rewrites the build tree's install_manifest.txt with the paths it
+# staged, as if installed there; the one found before (or none) is put back,
+# so that removing by that list never names files this test did not install.
+manifest=$build/install_manifest.txt
+restore_manifest() {
+  if [ -f "$work/manifest.before" ]; then
+    cp -p "$work/manifest.before" "$manifest"
+  else
+    rm -f "$manifest"
+  fi
+}
+trap 'restore_manifest; rm -rf "$work"' EXIT
+[ ! -f "$manifest" ] || cp -p "$manifest" "$work/manifest.before"
 # The user must reach the stage and the stubs.
 chmod 755 "$work"
 stage=$work/stage

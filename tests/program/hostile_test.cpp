@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Hostile input for the built program: each case exits 0, writes nothing on
 // standard error and prints a defined output.
 #include <gtest/gtest.h>

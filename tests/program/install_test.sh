@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
 # Installs the build tree under a staging DESTDIR and a chosen prefix, and
 # checks what lands there: the program runs, the man page is clean roff that
 # names the installed paths, and the logos and examples are all there.
@@ -7,7 +10,19 @@ set -euo pipefail
 build=$1
 source=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# An install rewrites the build tree's install_manifest.txt with the paths it
+# staged, as if installed there; the one found before (or none) is put back,
+# so that removing by that list never names files this test did not install.
+manifest=$build/install_manifest.txt
+restore_manifest() {
+  if [ -f "$work/manifest.before" ]; then
+    cp -p "$work/manifest.before" "$manifest"
+  else
+    rm -f "$manifest"
+  fi
+}
+trap 'restore_manifest; rm -rf "$work"' EXIT
+[ ! -f "$manifest" ] || cp -p "$manifest" "$work/manifest.before"
 prefix=/opt/tessaview-test
 stage=$work/stage
 root=$stage$prefix
@@ -60,7 +75,6 @@ head -n 1 "$work/out" | grep -q "^Fichier de configuration 'tessaview.conf' " ||
 # The README removes what an install wrote with the list it leaves behind.
 # The list names the files as installed, without DESTDIR; every one must
 # lie under the prefix before anything is removed from the stage.
-manifest=$build/install_manifest.txt
 [ -s "$manifest" ] || fail "the install wrote no manifest"
 while IFS= read -r file; do
   case $file in

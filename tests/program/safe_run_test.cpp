@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The built program where a user's directory, the system or the output is
 // against it: a template that cannot be written, files that are not files
 // or not the user's, commands planted in the current directory, control
@@ -601,7 +604,9 @@ TEST_F(safe_run_test, template_is_created_on_a_file_system_without_hard_links) {
   struct detach {
     std::string command;
     ~detach() {
-      if (!command.empty()) std::system(command.c_str());
+      // Nothing is left to do when detaching fails: the status is moot.
+      if (!command.empty()) [[maybe_unused]]
+        const int status = std::system(command.c_str());
     }
   } detach_loop{loop.empty() ? "" : losetup + " -d " + shell_quoted(loop)};
   ASSERT_TRUE(loop.starts_with("/dev/loop")) << loop;

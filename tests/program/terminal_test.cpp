@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // The program in a real terminal: tmux runs it with the default template and
 // a logo drawn with multi-byte characters, and the screen is read back as a
 // person would see it.
@@ -65,7 +68,10 @@ class terminal_test : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (!socket_.empty()) std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str());
+    if (socket_.empty()) return;
+    // A server that is already gone leaves nothing to do: the status is moot.
+    [[maybe_unused]] const int status =
+        std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str());
   }
 
   std::string tmux(const std::string& arguments) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // A record with a value in every field, as a laptop with a GPU, swap and
 // Wi-Fi would have it: shared by the tests and the benchmarks.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 #include "test_support.h"
 
 #include <dirent.h>
@@ -42,8 +45,8 @@ void remove_tree_at(int parent_fd, const char* name) {
   if (fd < 0) {
     // A test may have made the directory unreadable; the mode is changed on
     // the directory entry itself, never through a link.
-    fchmodat(parent_fd, name, 0700, AT_SYMLINK_NOFOLLOW);
-    fd = openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fchmodat(parent_fd, name, 0700, AT_SYMLINK_NOFOLLOW) == 0)
+      fd = openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
   if (fd >= 0) {
     struct stat opened {};

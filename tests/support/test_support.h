@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
 // Helpers shared by the tests: temporary directories, captured render
 // output, a filled record, and running the built program.
 #pragma once
