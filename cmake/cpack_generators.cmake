@@ -10,3 +10,6 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 elseif(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_COMPONENTS_ALL program manual_gz rpm_license)
 endif()
+
+# A cross build's .deb may take its C library dependency from the binary.
+include(${CPACK_TESSAVIEW_DEB_DEPENDS})

@@ -92,7 +92,17 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_generators.cmake
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# dpkg-shlibdeps finds the C library's version through its package for the
+# target; a cross build whose target has none installed (its C library came
+# with the cross compiler) takes it from the binary instead, at cpack time
+# (cmake/deb_depends.cmake, read from cmake/cpack_generators.cmake).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_TESSAVIEW_DEB_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/deb_depends.cmake)
+set(CPACK_TESSAVIEW_CROSS_PROGRAM "")
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_TESSAVIEW_CROSS_PROGRAM ${PROJECT_BINARY_DIR}/tessaview)
+endif()
+set(CPACK_TESSAVIEW_READELF ${CMAKE_READELF})
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "curl, wireless-tools, libglib2.0-bin")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
