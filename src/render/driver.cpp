@@ -7,7 +7,6 @@
 
 #include "common/text.h"
 #include "files/user_files.h"
-#include "render/emit.h"
 #include "render/line.h"
 #include "render/logo.h"
 #include "render/render.h"

@@ -11,9 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cstring>
-#include <ctime>
 #include <optional>
 
 #include "common/text.h"

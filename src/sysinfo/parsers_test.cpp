@@ -11,7 +11,6 @@
 #include <sys/sysinfo.h>
 
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 

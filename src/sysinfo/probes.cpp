@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include <array>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>

@@ -3,15 +3,10 @@
 
 #include "sysinfo/probes.h"
 
-#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,11 +14,9 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/text.h"
 #include "sysinfo/collect.h"
-#include "sysinfo/parsers.h"
 #include "sysinfo/system_io.h"
 #include "test_support.h"
 
