@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Tessaview developers
 // SPDX-License-Identifier: MIT
 
-// The probes that fill sys_info, one small function per fact. Each keeps its
-// fallback; the reading is in system_io.h and the parsing in parsers.h, so
-// tests feed the parsers text and point the probes at a fixture tree through
-// `root` and at stub commands through PATH.
+// The probes that fill sys_info, one small function per fact family, named
+// after what it fills. Each keeps its fallback; the reading is in
+// system_io.h, the parsing in parsers.h and the display forms in format.h,
+// so tests feed the parsers text and point the probes at a fixture tree
+// through `root` and at stub commands through PATH.
 #pragma once
 
 #include <string_view>
