@@ -9,8 +9,8 @@
 
 #include "common/text.h"
 #include "sysinfo/collect.h"
+#include "sysinfo/control_filter.h"
 #include "sysinfo/parsers.h"
-#include "sysinfo/probes.h"
 #include "sysinfo/system_io.h"
 
 namespace {
@@ -21,22 +21,9 @@ void BM_probes_without_commands(benchmark::State& state) {
   static sys_info info;
   for (auto _ : state) {
     use_safe_command_path();
-    probe_user(info);
-    probe_host(info);
-    probe_os_release(info, "/");
-    probe_kernel(info);
-    probe_uptime_and_memory(info);
-    probe_session_env(info);
-    probe_cpu(info, "/");
-    probe_cores(info);
-    probe_cpu_freq(info, "/");
-    probe_host_model(info, "/");
-    probe_disk(info, "/");
-    probe_desktop_env(info);
-    probe_battery(info, "/");
-    probe_date_time(info);
-    probe_ip_local(info);
-    probe_dns(info, "/");
+    for (const probe_step& step : collection_probes()) {
+      if (step.command == kNoCommands) step.fill(info, "/");
+    }
     strip_controls(info);
     benchmark::DoNotOptimize(info);
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "sysinfo/control_filter.h"
 #include "sysinfo/lookup.h"
 #include "sysinfo/parsers.h"
 

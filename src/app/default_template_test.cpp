@@ -3,9 +3,7 @@
 
 #include "app/default_template.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -16,7 +14,6 @@
 namespace tessaview {
 namespace {
 
-using testing::read_file;
 using testing::render_test;
 using testing::sample_info;
 using testing::split_lines;
@@ -45,47 +42,9 @@ TEST_F(render_test, default_template_without_the_optional_facts_keeps_every_line
   }
 }
 
-int entries_in(const std::string& dir) {
-  int count = 0;
-  DIR* stream = opendir(dir.c_str());
-  while (const dirent* entry = readdir(stream))
-    count += std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..";
-  closedir(stream);
-  return count;
-}
-
-TEST_F(render_test, default_template_is_written_whole_with_the_umask_applied) {
-  const mode_t old_umask = umask(027);
-  EXPECT_TRUE(write_default_template("tessaview.conf"));
-  umask(old_umask);
-  EXPECT_EQ(read_file(dir_ / "tessaview.conf"), kDefaultTemplate);
-  struct stat st {};
-  ASSERT_EQ(lstat("tessaview.conf", &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(entries_in(dir_.path()), 1);  // no temporary file left
-}
-
-// Nothing that exists is ever replaced, emptied or written through: a
-// dangling link could otherwise make the program create a file anywhere.
-TEST_F(render_test, default_template_never_replaces_or_follows_an_entry) {
-  testing::write_file(dir_ / "tessaview.conf", "mine\n");
-  EXPECT_FALSE(write_default_template("tessaview.conf"));
-  EXPECT_EQ(read_file(dir_ / "tessaview.conf"), "mine\n");
-
-  ASSERT_EQ(symlink((dir_ / "target").c_str(), "dangling.conf"), 0);
-  EXPECT_FALSE(write_default_template("dangling.conf"));
-  struct stat st {};
-  EXPECT_NE(lstat((dir_ / "target").c_str(), &st), 0);
-  EXPECT_EQ(entries_in(dir_.path()), 2);
-
-  EXPECT_FALSE(write_default_template("no-such-dir/tessaview.conf"));
-  EXPECT_NE(stat("no-such-dir", &st), 0);
-}
-
 TEST_F(render_test, default_template_lines_labels_and_values_up) {
   write_logo("debian", "  /\\  \n /  \\\n/____\\\n");  // widths 6, 5, 6
-  write_default_template("tessaview.conf");
+  testing::write_file(dir_ / "tessaview.conf", kDefaultTemplate);
   render_template("tessaview.conf", info_);
   const std::string out = take_output();
   const std::vector<std::string> lines = split_lines(out);

@@ -14,7 +14,7 @@
 
 #include "app/default_template.h"
 #include "app/help.h"
-#include "render/regular_file.h"
+#include "files/user_files.h"
 #include "render/render.h"
 #include "sysinfo/collect.h"
 #include "sysinfo/sys_info.h"
@@ -83,7 +83,7 @@ int load_run_template() {
       tessaview::report_foreign_file(kTemplatePath);
       break;
     case tessaview::user_file_status::absent:
-      if (tessaview::write_default_template(kTemplatePath)) {
+      if (tessaview::create_new_file(kTemplatePath, tessaview::kDefaultTemplate)) {
         std::fputs(
             "Fichier de configuration 'tessaview.conf' créé. "
             "Modifiez-le pour personnaliser l'affichage.\n\n",

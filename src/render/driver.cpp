@@ -6,11 +6,10 @@
 #include <string_view>
 
 #include "common/text.h"
-#include "render/emit.h"
+#include "files/user_files.h"
+#include "render/line.h"
 #include "render/logo.h"
-#include "render/regular_file.h"
 #include "render/render.h"
-#include "render/scanner.h"
 
 namespace tessaview {
 

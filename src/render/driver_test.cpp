@@ -9,7 +9,6 @@
 
 #include "app/default_template.h"
 #include "common/text.h"
-#include "render/emit.h"
 #include "render/logo.h"
 #include "render/render.h"
 #include "test_support.h"

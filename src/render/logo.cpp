@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "files/user_files.h"
 #include "render/emit.h"
-#include "render/regular_file.h"
 
 namespace tessaview {
 

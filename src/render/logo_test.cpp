@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "render/render.h"
 #include "test_support.h"
 
 namespace tessaview {

@@ -47,7 +47,7 @@ inline constexpr render_state kStartState = {.mode = MODE_MEASURE,
 // The renderer's one state, and the template held in memory, are
 // process-wide and static. A run renders one template, one line at a time
 // and in order, and the logo line and the anchors carry from one line to the
-// next; every unit (scanner, variables, colours, emit rule) reads the one
+// next; every unit (line, variables, colours, emit rule) reads the one
 // instance rather than having it passed down through each call, and nothing
 // is allocated. So the renderer is single-threaded and not re-entrant.
 extern render_state g_render;

@@ -4,6 +4,7 @@
 // The one pass over the system that fills the record.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "sysinfo/sys_info.h"
@@ -38,6 +39,18 @@ inline constexpr command_name kCommandNames[] = {
     {"font", kFontCommand},          {"packages", kPackagesCommand}, {"wifi", kWifiCommand},
     {"ip_public", kIpPublicCommand},
 };
+
+// One step of the collection: a probe, and the command that gates it
+// (kNoCommands for a probe that runs none, and so always runs).
+struct probe_step {
+  void (*fill)(sys_info& info, std::string_view root);
+  command_set command;
+};
+
+// Every probe, in the order the collection runs them: each, and each
+// command it runs, ends before the next begins, and the network is asked
+// last.
+std::span<const probe_step> collection_probes();
 
 // Fills every field of `info` that comes from a file, a kernel call or the
 // environment, and of the command-backed facts those in `commands`; the

@@ -11,7 +11,6 @@
 #include <sys/sysinfo.h>
 
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,20 +19,7 @@
 namespace tessaview {
 namespace {
 
-TEST(probe_parsers, uptime_shows_days_hours_and_minutes) {
-  const std::pair<std::int64_t, const char*> cases[] = {{93784, "1d 2h 3m"},
-                                                        {59, "0d 0h 0m"},
-                                                        {0, "0d 0h 0m"},
-                                                        {86399, "0d 23h 59m"},
-                                                        {8640000, "100d 0h 0m"}};
-  for (const auto& [seconds, text] : cases) {
-    char out[128];
-    format_uptime(seconds, out);
-    EXPECT_STREQ(out, text) << seconds;
-  }
-}
-
-TEST(probe_parsers, cpu_frequency_reads_like_strtol_and_divides_to_mhz) {
+TEST(parsers_test, cpu_frequency_reads_like_strtol_and_divides_to_mhz) {
   const std::pair<const char*, std::int64_t> cases[] = {
       {"4600000\n", 4600}, {"  1800000", 1800},
       {"999", 0},          {"", 0},
@@ -42,7 +28,7 @@ TEST(probe_parsers, cpu_frequency_reads_like_strtol_and_divides_to_mhz) {
   for (const auto& [text, mhz] : cases) EXPECT_EQ(parse_cpu_freq_mhz(text), mhz) << text;
 }
 
-TEST(probe_parsers, memory_and_swap_in_whole_mib) {
+TEST(parsers_test, memory_and_swap_in_whole_mib) {
   struct sysinfo memory {};
   memory.mem_unit = 4096;
   memory.totalram = 4026531;  // pages of 4 KiB: 15728.6 MiB
@@ -75,7 +61,7 @@ TEST(probe_parsers, memory_and_swap_in_whole_mib) {
   EXPECT_EQ(info.swap_used_mb, 0u);
 }
 
-TEST(probe_parsers, disk_counts_reserved_blocks_as_free) {
+TEST(parsers_test, disk_counts_reserved_blocks_as_free) {
   struct statvfs disk {};
   disk.f_frsize = 4096;
   disk.f_blocks = 1000000;  // 3906.25 MiB
@@ -88,7 +74,7 @@ TEST(probe_parsers, disk_counts_reserved_blocks_as_free) {
 }
 
 // Some network and FUSE file systems report more free blocks than blocks.
-TEST(probe_parsers, disk_with_more_free_blocks_than_blocks_has_nothing_used) {
+TEST(parsers_test, disk_with_more_free_blocks_than_blocks_has_nothing_used) {
   struct statvfs disk {};
   disk.f_frsize = 4096;
   disk.f_blocks = 1000;
@@ -100,7 +86,7 @@ TEST(probe_parsers, disk_with_more_free_blocks_than_blocks_has_nothing_used) {
 }
 
 // 2^34 blocks of 4 KiB: 64 TiB, past what 32-bit block counts can hold.
-TEST(probe_parsers, disk_of_more_than_2_to_the_32_blocks_is_counted_whole) {
+TEST(parsers_test, disk_of_more_than_2_to_the_32_blocks_is_counted_whole) {
   struct statvfs disk {};
   disk.f_frsize = 4096;
   disk.f_blocks = fsblkcnt_t{1} << 34;
@@ -166,7 +152,7 @@ std::string arm_core(const char* implementer, const char* part) {
          "\nCPU architecture: 8\nCPU part\t: " + part + "\nCPU revision\t: 1\n\n";
 }
 
-TEST(probe_parsers, cpu_name_comes_from_what_each_architecture_writes) {
+TEST(parsers_test, cpu_name_comes_from_what_each_architecture_writes) {
   const std::string riscv_without_uarch(kRiscvCpuinfo.substr(0, kRiscvCpuinfo.find("uarch")));
   const std::string cortex_a72 = arm_core("0x41", "0xd08");
   const std::pair<std::string, std::string> cases[] = {
@@ -233,7 +219,7 @@ TEST(probe_parsers, cpu_name_comes_from_what_each_architecture_writes) {
   }
 }
 
-TEST(probe_parsers, cpu_name_is_cut_to_the_field) {
+TEST(parsers_test, cpu_name_is_cut_to_the_field) {
   std::string every_kind;
   for (int part = 0; part < 100; ++part) {
     char code[8];
@@ -251,32 +237,7 @@ TEST(probe_parsers, cpu_name_is_cut_to_the_field) {
   parse_cpu_name(kArm64Cpuinfo, {});
 }
 
-TEST(probe_parsers, date_is_day_month_year_and_time_is_24_hour) {
-  std::tm local{};
-  local.tm_mday = 7;
-  local.tm_mon = 2;
-  local.tm_year = 125;
-  local.tm_hour = 9;
-  local.tm_min = 5;
-  local.tm_sec = 3;
-  sys_info info{};
-  fill_date_time(local, info);
-  EXPECT_STREQ(info.date, "07/03/2025");
-  EXPECT_STREQ(info.time, "09:05:03");
-}
-
-TEST(probe_parsers, gpu_driver_capitalises_a_lower_case_first_letter_only) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"i915", "I915"}, {"amdgpu", "Amdgpu"}, {"8086", "8086"}, {"Nouveau", "Nouveau"}, {"", ""}};
-  for (const auto& [driver, shown] : cases) {
-    char text[16];
-    copy_text(text, driver);
-    capitalise_first(text);
-    EXPECT_STREQ(text, shown);
-  }
-}
-
-TEST(probe_parsers, package_counts_add_two_lines) {
+TEST(parsers_test, package_counts_add_two_lines) {
   const std::pair<const char*, std::int32_t> cases[] = {{"1843\n0\n", 1843},
                                                         {"12\n3\n", 15},
                                                         {"", 0},
@@ -288,7 +249,7 @@ TEST(probe_parsers, package_counts_add_two_lines) {
   for (const auto& [output, count] : cases) EXPECT_EQ(sum_package_counts(output), count) << output;
 }
 
-TEST(probe_parsers, local_address_is_the_first_ipv4_but_127_0_0_1) {
+TEST(parsers_test, local_address_is_the_first_ipv4_but_127_0_0_1) {
   struct interface {
     const char* name;
     int family;  // AF_UNSPEC: no address
@@ -328,50 +289,7 @@ TEST(probe_parsers, local_address_is_the_first_ipv4_but_127_0_0_1) {
   EXPECT_EQ(first_address({{"lo", AF_INET, "127.0.0.2"}}), "127.0.0.2 (lo)");
 }
 
-// The control filter reaches a field only through text_fields: a text
-// field added to the record but not to the list would pass unfiltered.
-TEST(probe_parsers, text_fields_cover_every_text_of_the_record) {
-  sys_info info{};
-  std::size_t text_bytes = 0;
-  for (std::span<char> field : text_fields(info)) text_bytes += field.size();
-  constexpr std::size_t kNumberFields = 8;  // cores, cpu_max_freq and six amounts
-  EXPECT_EQ(text_bytes + kNumberFields * sizeof(std::uint64_t), sizeof(sys_info));
-}
-
-TEST(probe_parsers, system_texts_lose_every_terminal_control) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"Maison", "Maison"},
-      {"Caf\xc3\xa9", "Caf\xc3\xa9"},
-      {"a\033[31mb", "a[31mb"},
-      {"a\tb\x7f"
-       "c\n",
-       "abc"},
-      {"\033]52;c;ZXZpbA==\a", "]52;c;ZXZpbA=="},  // a clipboard write
-      {"x\xc2\x9b"
-       "2Jy",
-       "x2Jy"},  // CSI as U+009B
-      {"x\x9b"
-       "2Jy",
-       "x2Jy"},  // CSI as a raw 8-bit byte
-      {"x\xc2\x80\xc2\x9fy\x85", "xy"},
-      {"x\xc2\xa0y", "x\xc2\xa0y"},  // a no-break space is printable
-      // Continuation bytes 0x80 to 0x9F inside well-formed characters stay.
-      {"\xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\x9c", "\xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\x9c"},
-      // Ill-formed UTF-8 above 0x9F stays byte for byte; below it goes.
-      {"end\xc2", "end\xc2"},
-      {"\xff\xc3(\xa0", "\xff\xc3(\xa0"},
-      {"\xe2\x82", "\xe2"},                      // a sequence cut short
-      {"\xc0\x9b\xed\xa0\x80", "\xc0\xed\xa0"},  // overlong form, surrogate
-  };
-  for (const auto& [raw, clean] : cases) {
-    char text[128];
-    copy_text(text, raw);
-    strip_controls(text);
-    EXPECT_EQ(std::string_view(text), clean) << ::testing::PrintToString(std::string(raw));
-  }
-}
-
-TEST(probe_parsers, only_addresses_pass_as_public_addresses) {
+TEST(parsers_test, only_addresses_pass_as_public_addresses) {
   for (const char* good : {"203.0.113.7", "2001:db8::1", "::1", "0.0.0.0"})
     EXPECT_TRUE(is_ip_address(good)) << good;
   for (const char* bad : {"", "203.0.113", "203.0.113.7 ", "203.0.113.7\r", "<html>", "1.2.3.256",

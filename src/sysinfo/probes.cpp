@@ -14,13 +14,14 @@
 #include <unistd.h>
 
 #include <array>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
 
 #include "common/text.h"
+#include "sysinfo/format.h"
 #include "sysinfo/lookup.h"
 #include "sysinfo/parsers.h"
 #include "sysinfo/system_io.h"
@@ -42,7 +43,7 @@ void copy_env(std::span<char> out, const char* name, std::string_view fallback) 
 
 void probe_user(sys_info& info) {
   const passwd* entry = getpwuid(getuid());
-  copy_text(info.user, entry && entry->pw_name ? std::string_view(entry->pw_name) : "unknown");
+  copy_text(info.user, entry && entry->pw_name ? std::string_view(entry->pw_name) : kUnknownName);
 }
 
 // gethostname need not terminate a name it had to cut.
@@ -80,11 +81,9 @@ void probe_uptime_and_memory(sys_info& info) {
   fill_memory(memory, info);
 }
 
-void probe_session_env(sys_info& info) {
-  copy_env(info.shell, "SHELL", "unknown");
-  copy_env(info.display_server, "XDG_SESSION_TYPE", "Unknown");
-  copy_env(info.locale, "LANG", "Unknown");
-}
+void probe_shell(sys_info& info) { copy_env(info.shell, "SHELL", kUnknownName); }
+
+void probe_locale(sys_info& info) { copy_env(info.locale, "LANG", kUnknown); }
 
 void probe_cpu(sys_info& info, std::string_view root) {
   scratch_text scratch;
@@ -105,7 +104,7 @@ void probe_host_model(sys_info& info, std::string_view root) {
   const std::string_view text = read_text_file(root, "/sys/class/dmi/id/product_name", scratch);
   copy_text(info.host_model, text);
   info.host_model[std::strcspn(info.host_model, "\n")] = '\0';
-  if (info.host_model[0] == '\0') copy_text(info.host_model, "Unknown");
+  if (info.host_model[0] == '\0') copy_text(info.host_model, kUnknown);
 }
 
 void probe_disk(sys_info& info, std::string_view root) {
@@ -122,11 +121,13 @@ void probe_disk_fs(sys_info& info) {
   command_first_line("findmnt -no FSTYPE / 2>/dev/null", info.disk_fs);
 }
 
-void probe_desktop_env(sys_info& info) {
-  copy_env(info.de, "XDG_CURRENT_DESKTOP", "Unknown");
+void probe_desktop(sys_info& info) {
+  copy_env(info.de, "XDG_CURRENT_DESKTOP", kUnknown);
   copy_env(info.wm, "DESKTOP_SESSION", info.de);
-  copy_env(info.term, "TERM", "Unknown");
+  copy_env(info.display_server, "XDG_SESSION_TYPE", kUnknown);
 }
+
+void probe_terminal(sys_info& info) { copy_env(info.term, "TERM", kUnknown); }
 
 // Of several cards, the first DRIVER line counts.
 void probe_gpu(sys_info& info, std::string_view root) {

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Tessaview developers
 // SPDX-License-Identifier: MIT
 
-// The probes that fill sys_info, one small function per fact. Each keeps its
-// fallback; the reading is in system_io.h and the parsing in parsers.h, so
-// tests feed the parsers text and point the probes at a fixture tree through
-// `root` and at stub commands through PATH.
+// The probes that fill sys_info, one small function per fact family, named
+// after what it fills. Each keeps its fallback; the reading is in
+// system_io.h, the parsing in parsers.h and the display forms in format.h,
+// so tests feed the parsers text and point the probes at a fixture tree
+// through `root` and at stub commands through PATH.
 #pragma once
 
 #include <string_view>
@@ -20,21 +21,24 @@ namespace tessaview {
 // `dir_fd`, without following a link.
 bool is_package_entry(int dir_fd, const ::dirent& entry);
 
-// Probes, in the order the collection runs them.
+// Probes, in the order of the collection's table (collection_probes,
+// collect.h).
 
 void probe_user(sys_info& info);
 void probe_host(sys_info& info);
 void probe_os_release(sys_info& info, std::string_view root);
 void probe_kernel(sys_info& info);
 void probe_uptime_and_memory(sys_info& info);  // one sysinfo call for both
-void probe_session_env(sys_info& info);        // shell, display server, locale
+void probe_shell(sys_info& info);
+void probe_locale(sys_info& info);
 void probe_cpu(sys_info& info, std::string_view root);
 void probe_cores(sys_info& info);
 void probe_cpu_freq(sys_info& info, std::string_view root);
 void probe_host_model(sys_info& info, std::string_view root);
 void probe_disk(sys_info& info, std::string_view root);
 void probe_disk_fs(sys_info& info);
-void probe_desktop_env(sys_info& info);  // desktop, session, terminal
+void probe_desktop(sys_info& info);  // desktop, window manager, display server
+void probe_terminal(sys_info& info);
 void probe_gpu(sys_info& info, std::string_view root);
 void probe_theme(sys_info& info);
 void probe_font(sys_info& info);

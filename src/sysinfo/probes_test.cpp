@@ -3,15 +3,10 @@
 
 #include "sysinfo/probes.h"
 
-#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,11 +14,9 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/text.h"
 #include "sysinfo/collect.h"
-#include "sysinfo/parsers.h"
 #include "sysinfo/system_io.h"
 #include "test_support.h"
 
@@ -569,8 +562,10 @@ TEST_F(probe_test, environment_facts_and_their_fallbacks) {
   for (const char* name :
        {"SHELL", "XDG_SESSION_TYPE", "LANG", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "TERM"})
     set_env(name, nullptr);
-  probe_session_env(info_);
-  probe_desktop_env(info_);
+  probe_shell(info_);
+  probe_locale(info_);
+  probe_desktop(info_);
+  probe_terminal(info_);
   EXPECT_EQ(text_of(info_.shell), "unknown");
   EXPECT_EQ(text_of(info_.display_server), "Unknown");
   EXPECT_EQ(text_of(info_.locale), "Unknown");
@@ -583,8 +578,10 @@ TEST_F(probe_test, environment_facts_and_their_fallbacks) {
   set_env("LANG", "fr_FR.UTF-8");
   set_env("XDG_CURRENT_DESKTOP", "GNOME");
   set_env("TERM", "xterm-256color");
-  probe_session_env(info_);
-  probe_desktop_env(info_);
+  probe_shell(info_);
+  probe_locale(info_);
+  probe_desktop(info_);
+  probe_terminal(info_);
   EXPECT_EQ(text_of(info_.shell), "");
   EXPECT_EQ(text_of(info_.display_server), std::string(31, 'w'));
   EXPECT_EQ(text_of(info_.locale), "fr_FR.UTF-8");
@@ -593,7 +590,7 @@ TEST_F(probe_test, environment_facts_and_their_fallbacks) {
   EXPECT_EQ(text_of(info_.term), "xterm-256color");
 
   set_env("DESKTOP_SESSION", "gnome-xorg");
-  probe_desktop_env(info_);
+  probe_desktop(info_);
   EXPECT_EQ(text_of(info_.wm), "gnome-xorg");
 }
 

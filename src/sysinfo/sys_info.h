@@ -18,14 +18,14 @@ namespace tessaview {
 // terminator included. Amounts are whole MiB (1,048,576 bytes), cut toward
 // zero.
 struct sys_info {
-  char user[128];
+  char user[128];  // or kUnknownName
   char host[256];
   char os[256];    // os-release PRETTY_NAME
   char os_id[64];  // os-release ID; names the logo files
   char kernel[128];
   char uptime[128];  // "%dd %dh %dm"
   char arch[128];
-  char shell[128];
+  char shell[128];  // $SHELL, or kUnknownName
   char cpu[256];
   char gpu[256];  // kernel driver name, first letter capitalised
   char de[128];
@@ -67,8 +67,14 @@ inline std::array<std::span<char>, 28> text_fields(sys_info& info) {
           info.bat_status, info.date,      info.time,       info.ip_local};
 }
 
-// The text of a fact the machine does not have: battery and bat_status hold
-// it without a battery, and {wifi} shows it without a network.
+// The words shown for a fact that could not be had, each written here only.
+// A name the system could not give (user, shell).
+inline constexpr std::string_view kUnknownName = "unknown";
+// A fact the system could not give: host model, desktop, window manager,
+// display server, terminal, locale.
+inline constexpr std::string_view kUnknown = "Unknown";
+// A fact the machine does not have: battery and bat_status hold it without
+// a battery, and {wifi} shows it without a network.
 inline constexpr std::string_view kNotAvailable = "N/A";
 
 // Whether the battery probe found one: it writes kNotAvailable otherwise.

@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "common/text.h"
+#include "render/line.h"
 #include "render/logo.h"
-#include "render/scanner.h"
 #include "sysinfo/probes.h"
 
 namespace tessaview::testing {

@@ -1,12 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Tessaview developers
 // SPDX-License-Identifier: MIT
 
-#include "render/scanner.h"
+#include "render/line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "common/text.h"
 #include "render/render.h"
@@ -18,12 +17,18 @@ namespace {
 using testing::render_test;
 using testing::repeat;
 
-class scanner_test : public render_test {
+class line_test : public render_test {
  protected:
   std::string print(const std::string& line) { return render_lines({line}, MODE_PRINT, info_); }
+  // Four-line logos whose lines name themselves, to follow a run of logo
+  // lines.
+  void write_numbered_logos() {
+    write_logo("debian", "L0\nL1\nL2\nL3\n");
+    write_logo("debian_small", "s0\ns1\ns2\ns3\n");
+  }
 };
 
-TEST_F(scanner_test, plain_text_and_stray_braces_print_as_written) {
+TEST_F(line_test, plain_text_and_stray_braces_print_as_written) {
   struct line_case {
     std::string line;
     std::string printed;
@@ -54,7 +59,7 @@ TEST_F(scanner_test, plain_text_and_stray_braces_print_as_written) {
   }
 }
 
-TEST_F(scanner_test, measure_pass_writes_nothing_and_counts_the_same_columns) {
+TEST_F(line_test, measure_pass_writes_nothing_and_counts_the_same_columns) {
   EXPECT_EQ(render_lines({"ab{bold}{fg:red}{bg:1,2,3}{reset}cd{user}\n"}, MODE_MEASURE, info_), "");
   EXPECT_EQ(g_render.column, 7);
   EXPECT_EQ(render_lines({"ab{bold}{fg:red}{bg:1,2,3}{reset}cd{user}\n"}, MODE_PRINT, info_),
@@ -62,7 +67,7 @@ TEST_F(scanner_test, measure_pass_writes_nothing_and_counts_the_same_columns) {
   EXPECT_EQ(g_render.column, 7);
 }
 
-TEST_F(scanner_test, tag_names_of_127_bytes_are_tags_and_longer_ones_text) {
+TEST_F(line_test, tag_names_of_127_bytes_are_tags_and_longer_ones_text) {
   const std::string id121(121, 'k');  // "align:" and 121 bytes: 127 in all
   EXPECT_EQ(print("{align:" + id121 + "}|"), "|\n");
   const std::string long_line = "{align:" + id121 + "k}|";
@@ -71,7 +76,7 @@ TEST_F(scanner_test, tag_names_of_127_bytes_are_tags_and_longer_ones_text) {
   EXPECT_EQ(print("{" + std::string(130, 'z') + "{user}"), "{" + std::string(130, 'z') + "ada\n");
 }
 
-TEST_F(scanner_test, failed_conditionals_hide_their_section) {
+TEST_F(line_test, failed_conditionals_hide_their_section) {
   info_.gpu[0] = '\0';
   EXPECT_EQ(print("{if:gpu}GPU{endif}"), "\n");
   EXPECT_EQ(g_render.column, 0);
@@ -86,31 +91,31 @@ TEST_F(scanner_test, failed_conditionals_hide_their_section) {
   EXPECT_EQ(print("{if:laptop}B{endif}{if:wifi}W{endif}{if:swap}S{endif}."), ".\n");
 }
 
-TEST_F(scanner_test, line_ending_hidden_joins_the_next_line) {
+TEST_F(line_test, line_ending_hidden_joins_the_next_line) {
   info_.wifi[0] = '\0';
   EXPECT_EQ(render_lines({"{if:wifi}Wifi: {wifi}\n", "next\n"}, MODE_PRINT, info_), "next\n");
   // Suppression never outlives its line.
   EXPECT_EQ(render_lines({"a{if:wifi}\n", "b\n"}, MODE_PRINT, info_), "ab\n");
 }
 
-TEST_F(scanner_test, anchor_brings_shorter_lines_out_to_the_widest) {
+TEST_F(line_test, anchor_brings_shorter_lines_out_to_the_widest) {
   EXPECT_EQ(render("ab{align:X}!\nabcd{align:X}!\n", info_), "ab  !\nabcd!\n");
   EXPECT_EQ(g_render.align_table[0].width, 4);
 }
 
-TEST_F(scanner_test, anchor_is_measured_against_widths_recorded_so_far) {
+TEST_F(line_test, anchor_is_measured_against_widths_recorded_so_far) {
   EXPECT_EQ(render("ab{align:X}cd{align:Y}!\nabcdef{align:X}c{align:Y}!\n", info_),
             "ab    cd!\nabcdefc!\n");
   EXPECT_EQ(g_render.align_table[0].width, 6);
   EXPECT_EQ(g_render.align_table[1].width, 7);
 }
 
-TEST_F(scanner_test, anchor_never_moves_text_left) {
+TEST_F(line_test, anchor_never_moves_text_left) {
   EXPECT_EQ(render("{align:Z}abc\nabcdefgh{align:Z}!\nabcdefghijk{align:Z}!\n", info_),
             "           abc\nabcdefgh   !\nabcdefghijk!\n");
 }
 
-TEST_F(scanner_test, hidden_anchors_neither_move_text_nor_take_part_in_the_measure) {
+TEST_F(line_test, hidden_anchors_neither_move_text_nor_take_part_in_the_measure) {
   info_.gpu[0] = '\0';
   // The spaces that would bring a hidden anchor out are hidden too, so the
   // column would never reach the width.
@@ -119,7 +124,7 @@ TEST_F(scanner_test, hidden_anchors_neither_move_text_nor_take_part_in_the_measu
   EXPECT_EQ(render("abcd{if:gpu}{align:Y}{endif}\na{align:Y}|\n", info_), "abcd\na|\n");
 }
 
-TEST_F(scanner_test, empty_and_long_anchor_ids) {
+TEST_F(line_test, empty_and_long_anchor_ids) {
   EXPECT_EQ(render("ab{align:}!\nabcd{align:}!\n", info_), "ab  !\nabcd!\n");
   reset_render_state();
   const std::string shared(31, 'i');
@@ -129,7 +134,7 @@ TEST_F(scanner_test, empty_and_long_anchor_ids) {
   EXPECT_EQ(std::string(g_render.align_table[0].name), shared);
 }
 
-TEST_F(scanner_test, anchors_past_the_32nd_have_no_effect) {
+TEST_F(line_test, anchors_past_the_32nd_have_no_effect) {
   std::string first;
   for (int i = 0; i < 32; ++i) first += "{align:a" + std::to_string(i) + "}";
   const std::string content = first + "\nxx{align:a31}|\n{align:a31}|\nxxx{align:z}|\n{align:z}|\n";
@@ -137,33 +142,28 @@ TEST_F(scanner_test, anchors_past_the_32nd_have_no_effect) {
   EXPECT_EQ(g_render.align_count, 32);
 }
 
-class logo_run_test : public render_test {
- protected:
-  void SetUp() override {
-    render_test::SetUp();
-    write_logo("debian", "L0\nL1\nL2\nL3\n");
-    write_logo("debian_small", "s0\ns1\ns2\ns3\n");
-  }
-};
-
-TEST_F(logo_run_test, a_line_without_logo_ends_the_run) {
+TEST_F(line_test, a_line_without_logo_ends_the_run) {
+  write_numbered_logos();
   EXPECT_EQ(render_lines({"{logo}A", "{logo}B", "C", "{logo}D"}, MODE_PRINT, info_),
             "L0A\nL1B\nC\nL0D\n");
 }
 
-TEST_F(logo_run_test, logo_tags_on_one_line_share_the_logo_line) {
+TEST_F(line_test, logo_tags_on_one_line_share_the_logo_line) {
+  write_numbered_logos();
   EXPECT_EQ(render_lines({"{logo}{logo}", "{logo}|{small_logo}"}, MODE_PRINT, info_),
             "L0L0\nL1|s1\n");
   EXPECT_EQ(render_lines({"{logo}", "{small_logo}"}, MODE_PRINT, info_), "L2\ns3\n");
 }
 
-TEST_F(logo_run_test, hidden_logo_still_counts_as_a_logo_line) {
+TEST_F(line_test, hidden_logo_still_counts_as_a_logo_line) {
+  write_numbered_logos();
   info_.gpu[0] = '\0';
   EXPECT_EQ(render_lines({"{logo}1", "{if:gpu}{logo}{endif}2", "{logo}3"}, MODE_PRINT, info_),
             "L01\n2\nL23\n");
 }
 
-TEST_F(logo_run_test, logo_tag_written_inside_another_tag_counts_too) {
+TEST_F(line_test, logo_tag_written_inside_another_tag_counts_too) {
+  write_numbered_logos();
   EXPECT_EQ(render_lines({"{logo}1", "{x{logo}}2", "{logo}3"}, MODE_PRINT, info_),
             "L01\n{x{logo}}2\nL23\n");
 }

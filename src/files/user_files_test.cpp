@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tessaview developers
 // SPDX-License-Identifier: MIT
 
-#include "render/regular_file.h"
+#include "files/user_files.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,18 +11,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "app/default_template.h"
 #include "test_support.h"
 
 namespace tessaview {
 namespace {
 
-using testing::render_test;
+using testing::read_file;
 using testing::write_file;
+
+// A temporary directory as the current one.
+class user_files_test : public testing::render_test {};
 
 constexpr uid_t kNobody = 65534;
 
-TEST(regular_file, trusted_owners_are_the_user_root_and_the_sudo_user) {
+TEST_F(user_files_test, trusted_owners_are_the_user_root_and_the_sudo_user) {
   const struct {
     uid_t owner;
     uid_t euid;
@@ -56,7 +62,7 @@ user_file_status status_of(const char* path) {
   return opened.status;
 }
 
-TEST_F(render_test, user_files_are_opened_only_when_regular) {
+TEST_F(user_files_test, user_files_are_opened_only_when_regular) {
   write_file(dir_ / "file", "x\n");
   ASSERT_EQ(symlink("file", (dir_ / "link").c_str()), 0);
   ASSERT_EQ(symlink("nowhere", (dir_ / "dangling").c_str()), 0);
@@ -78,7 +84,7 @@ TEST_F(render_test, user_files_are_opened_only_when_regular) {
 
 // Every name on the way counts: the entry itself, a directory above it, a
 // link (by who made it, not by what it points at) and the file it leads to.
-TEST_F(render_test, another_users_names_on_the_way_are_refused) {
+TEST_F(user_files_test, another_users_names_on_the_way_are_refused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
   if (std::getenv("SUDO_UID")) GTEST_SKIP() << "SUDO_UID is set for this test run";
   write_file(dir_ / "mine", "x\n");
@@ -100,6 +106,44 @@ TEST_F(render_test, another_users_names_on_the_way_are_refused) {
   for (const char* path : {"theirs", "their_link", "my_link", "their_dir/mine"})
     EXPECT_EQ(status_of(path), user_file_status::opened) << path << " with SUDO_UID";
   unsetenv("SUDO_UID");
+}
+
+int entries_in(const std::string& dir) {
+  int count = 0;
+  DIR* stream = opendir(dir.c_str());
+  while (const dirent* entry = readdir(stream))
+    count += std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..";
+  closedir(stream);
+  return count;
+}
+
+TEST_F(user_files_test, new_file_is_written_whole_with_the_umask_applied) {
+  const mode_t old_umask = umask(027);
+  EXPECT_TRUE(create_new_file("tessaview.conf", kDefaultTemplate));
+  umask(old_umask);
+  EXPECT_EQ(read_file(dir_ / "tessaview.conf"), kDefaultTemplate);
+  struct stat st {};
+  ASSERT_EQ(lstat("tessaview.conf", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(entries_in(dir_.path()), 1);  // no temporary file left
+}
+
+// Nothing that exists is ever replaced, emptied or written through: a
+// dangling link could otherwise make the program create a file anywhere.
+TEST_F(user_files_test, new_file_never_replaces_or_follows_an_entry) {
+  write_file(dir_ / "tessaview.conf", "mine\n");
+  EXPECT_FALSE(create_new_file("tessaview.conf", kDefaultTemplate));
+  EXPECT_EQ(read_file(dir_ / "tessaview.conf"), "mine\n");
+
+  ASSERT_EQ(symlink((dir_ / "target").c_str(), "dangling.conf"), 0);
+  EXPECT_FALSE(create_new_file("dangling.conf", kDefaultTemplate));
+  struct stat st {};
+  EXPECT_NE(lstat((dir_ / "target").c_str(), &st), 0);
+  EXPECT_EQ(entries_in(dir_.path()), 2);
+
+  EXPECT_FALSE(create_new_file("no-such-dir/tessaview.conf", kDefaultTemplate));
+  EXPECT_NE(stat("no-such-dir", &st), 0);
 }
 
 }  // namespace

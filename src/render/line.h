@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tessaview developers
 // SPDX-License-Identifier: MIT
 
-// The line scanner: plain text, tags in braces, conditionals, anchors and
-// the logo bookkeeping of one template line.
+// Renders one template line: plain text, tags in braces, the conditionals'
+// tests, anchors and the logo bookkeeping.
 #pragma once
 
 #include <string_view>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tessaview developers
 // SPDX-License-Identifier: MIT
 
-#include "render/scanner.h"
+#include "render/line.h"
 
 #include <array>
 #include <cstring>

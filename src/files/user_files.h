@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tessaview developers
 // SPDX-License-Identifier: MIT
 
-// Opening the user's own files (the template, the logos) for reading.
+// The program's only input and output in the user's directory: opening
+// the user's own files (the template, the logos) for reading, and creating
+// a new file there (the template, on a run that finds none).
 #pragma once
 
 #include <sys/types.h>
@@ -39,5 +41,12 @@ user_file open_user_file(const char* path);
 
 // The line on standard error that says a file of another user is not used.
 void report_foreign_file(std::string_view path);
+
+// Creates the file at `path` holding `text`, with mode 0666 less the umask,
+// also on file systems without hard links. True only when the whole text is
+// there and on the disk; false, leaving nothing behind, when any entry of
+// that name exists (a dangling symbolic link included) or the file cannot be
+// written whole and synced.
+bool create_new_file(const char* path, std::string_view text);
 
 }  // namespace tessaview
