@@ -21,7 +21,7 @@ namespace tessaview {
 namespace {
 
 using testing::read_file;
-using testing::render_test;
+class docs_test : public testing::render_fixture {};
 
 // The names written between braces in `text`, in order.
 std::vector<std::string> tags_in(std::string_view text) {
@@ -35,7 +35,7 @@ std::vector<std::string> tags_in(std::string_view text) {
   return tags;
 }
 
-TEST_F(render_test, every_tag_of_the_help_is_understood) {
+TEST_F(docs_test, every_tag_of_the_help_is_understood) {
   const std::vector<std::string> tags = tags_in(kHelpText);
   ASSERT_FALSE(tags.empty());
   for (const std::string& tag : tags) {
@@ -45,7 +45,7 @@ TEST_F(render_test, every_tag_of_the_help_is_understood) {
   }
 }
 
-TEST(documents, name_every_variable) {
+TEST_F(docs_test, documents_name_every_variable) {
   const std::string source = TESSAVIEW_SOURCE_DIR;
   const struct {
     const char* name;
@@ -104,7 +104,7 @@ std::set<std::string> ids_in_readme(const std::string& readme) {
   return ids;
 }
 
-TEST(documents, readme_lists_every_shipped_logo_and_only_those) {
+TEST_F(docs_test, readme_lists_every_shipped_logo_and_only_those) {
   const std::string source = TESSAVIEW_SOURCE_DIR;
   const std::string readme = read_file(source + "/README.md");
   std::set<std::string> shipped = ids_in_logos(source);
