@@ -5,7 +5,6 @@
 // from memory, compared byte for byte with the output its case holds.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -58,13 +57,10 @@ TEST_P(cases_test, renders_exactly) {
   }
 }
 
+// Named by their files, which golden_case_test keeps to test-name bytes.
 INSTANTIATE_TEST_SUITE_P(, cases_test, ::testing::ValuesIn(testing::golden_case_names(kCasesDir)),
                          [](const ::testing::TestParamInfo<std::string>& param) {
-                           std::string name = param.param;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return param.param;
                          });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -123,6 +124,19 @@ TEST(golden_case_test, fields_are_checked) {
       "--- template\n--- fields\nos_id = " + std::string(64, 'x') + "\n--- output\n");
   EXPECT_FALSE(apply_case_fields(too_long, info, why));
   EXPECT_TRUE(why.starts_with("field os_id cannot hold")) << why;
+}
+
+// An empty list would instantiate no case at all, and two names that read
+// alike as test names would clash.
+TEST(golden_case_test, the_source_tree_holds_cases_named_as_tests) {
+  const std::string dir = TESSAVIEW_SOURCE_DIR "/tests/cases";
+  const std::vector<std::string> names = golden_case_names(dir);
+  ASSERT_FALSE(names.empty()) << dir;
+  for (const std::string& name : names) {
+    EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos)
+        << name;
+    EXPECT_EQ(parse_golden_case(read_file(golden_case_path(dir, name))).error, "") << name;
+  }
 }
 
 }  // namespace
