@@ -52,7 +52,9 @@ TEST_P(cases_test, renders_exactly) {
     const std::string out = render_case(c, info, from_file);
     // Compared as the case writes them, so a failure shows lines to paste.
     EXPECT_EQ(escape_case_text(out), escape_case_text(c.output))
-        << (from_file ? "from the file" : "from memory");
+        << GetParam() << ".case, rendered " << (from_file ? "from the file" : "from memory")
+        << ", pins:\n"
+        << c.description;
     EXPECT_TRUE(out == c.output) << "the renderer printed:\n--- output\n" << escape_case_text(out);
   }
 }

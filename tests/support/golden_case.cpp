@@ -240,7 +240,10 @@ golden_case parse_golden_case(std::string_view file) {
     }
     if (current == section::none) {
       if (!line.empty() && line[0] != '#') return fail(number, "text before the first section");
-      if (!line.empty()) c.description += std::string(trim(text_from(line, 1))) + "\n";
+      const std::string_view comment = trim(text_from(line, 1));
+      // The licence lines say nothing of the case.
+      if (!comment.empty() && !comment.starts_with("SPDX-"))
+        c.description += std::string(comment) + "\n";
       continue;
     }
     if (current == section::default_template)

@@ -17,7 +17,7 @@
 namespace tessaview::testing {
 
 struct golden_case {
-  std::string description;        // the leading "#" lines, joined
+  std::string description;        // the leading "#" lines but the licence's
   bool default_template = false;  // "--- default template": the built-in one
   std::string template_text;
   bool has_logo = false;

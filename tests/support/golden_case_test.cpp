@@ -17,6 +17,7 @@ using namespace std::string_literals;
 
 TEST(golden_case_test, sections_write_every_byte) {
   const golden_case c = parse_golden_case(
+      "# SPDX-License-Identifier: MIT\n"
       "# A case.\n"
       "#   Second line.\n"
       "\n"
