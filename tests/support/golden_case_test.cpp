@@ -17,7 +17,8 @@ using namespace std::string_literals;
 
 TEST(golden_case_test, sections_write_every_byte) {
   const golden_case c = parse_golden_case(
-      "# SPDX-License-Identifier: MIT\n"
+      "# SPDX-"
+      "License-Identifier: MIT\n"  // split, so licence tools do not read it
       "# A case.\n"
       "#   Second line.\n"
       "\n"
