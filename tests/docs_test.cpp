@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 // The help text, the README and the man page against the template's
-// vocabulary: every tag the help shows works, and every variable is named
-// in all three. The README's list of logos against logos/.
+// vocabulary: every tag the help shows works, and every variable, every
+// conditional and every colour name is named in all three. The README's
+// list of logos against logos/.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "app/help.h"
+#include "common/text.h"
+#include "render/render.h"
 #include "render/variables.h"
 #include "test_support.h"
 
@@ -21,7 +25,7 @@ namespace tessaview {
 namespace {
 
 using testing::read_file;
-using testing::render_test;
+class docs_test : public testing::render_fixture {};
 
 // The names written between braces in `text`, in order.
 std::vector<std::string> tags_in(std::string_view text) {
@@ -35,7 +39,19 @@ std::vector<std::string> tags_in(std::string_view text) {
   return tags;
 }
 
-TEST_F(render_test, every_tag_of_the_help_is_understood) {
+// Whether `word` stands in `text` as a word of its own, not inside another.
+bool names_word(std::string_view text, std::string_view word) {
+  const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find(word); at != std::string_view::npos;
+       at = text.find(word, at + 1)) {
+    const bool starts = at == 0 || !letter(text[at - 1]);
+    const std::size_t end = at + word.size();
+    if (starts && (end == text.size() || !letter(text[end]))) return true;
+  }
+  return false;
+}
+
+TEST_F(docs_test, every_tag_of_the_help_is_understood) {
   const std::vector<std::string> tags = tags_in(kHelpText);
   ASSERT_FALSE(tags.empty());
   for (const std::string& tag : tags) {
@@ -45,17 +61,69 @@ TEST_F(render_test, every_tag_of_the_help_is_understood) {
   }
 }
 
-TEST(documents, name_every_variable) {
+struct document {
+  const char* name;
+  std::string text;
+};
+
+std::vector<document> documents() {
   const std::string source = TESSAVIEW_SOURCE_DIR;
-  const struct {
-    const char* name;
-    std::string text;
-  } documents[] = {
+  return {
       {"help", std::string(kHelpText)},
       {"README.md", read_file(source + "/README.md")},
       {"man/tessaview.1.in", read_file(source + "/man/tessaview.1.in")},
   };
-  for (const auto& document : documents) {
+}
+
+// The renderer keeps these in tables of its own (the tag rules, the colour
+// names); each is checked below to be one the renderer understands, so a
+// name that goes from the renderer must go from here.
+constexpr std::string_view kConditionals[] = {"laptop", "gpu", "swap", "wifi"};
+constexpr std::string_view kColourNames[] = {"red",  "green",   "blue",  "yellow",
+                                             "cyan", "magenta", "white", "black"};
+
+TEST_F(docs_test, the_conditionals_and_colour_names_are_the_renderers) {
+  sys_info empty{};
+  copy_text(empty.battery, "N/A");
+  for (std::string_view name : kConditionals) {
+    const std::string tag = "{if:" + std::string(name) + "}";
+    // Held true by the sample record and false by an empty one; any other
+    // name is printed back.
+    EXPECT_EQ(render_lines({tag + "x{endif}"}, MODE_PRINT, info_), "x\n") << tag;
+    reset_render_state();
+    EXPECT_EQ(render_lines({tag + "x{endif}"}, MODE_PRINT, empty), "\n") << tag;
+    reset_render_state();
+  }
+  const std::string grey = render_lines({"{fg:no-such-colour}"}, MODE_PRINT, info_);
+  for (std::string_view name : kColourNames) {
+    const std::string printed = render_lines({"{fg:" + std::string(name) + "}"}, MODE_PRINT, info_);
+    EXPECT_TRUE(printed.starts_with("\033[38;2;")) << name;
+    EXPECT_NE(printed, grey) << name;
+  }
+}
+
+TEST_F(docs_test, documents_name_every_conditional_and_colour) {
+  for (const document& document : documents()) {
+    ASSERT_FALSE(document.text.empty()) << document.name;
+    for (std::string_view name : kConditionals) {
+      EXPECT_NE(document.text.find("{if:" + std::string(name) + "}"), std::string::npos)
+          << document.name << " does not name {if:" << name << "}";
+    }
+    // The colour names are listed on the line that says "named colo(u)r".
+    std::string list;
+    std::istringstream lines(document.text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("amed colo") != std::string::npos) list += line + "\n";
+    }
+    ASSERT_FALSE(list.empty()) << document.name << " has no line of named colours";
+    for (std::string_view name : kColourNames) {
+      EXPECT_TRUE(names_word(list, name)) << document.name << " does not list the colour " << name;
+    }
+  }
+}
+
+TEST_F(docs_test, documents_name_every_variable) {
+  for (const document& document : documents()) {
     ASSERT_FALSE(document.text.empty()) << document.name;
     for (std::string_view name : variable_names()) {
       EXPECT_NE(document.text.find("{" + std::string(name) + "}"), std::string::npos)
@@ -104,7 +172,7 @@ std::set<std::string> ids_in_readme(const std::string& readme) {
   return ids;
 }
 
-TEST(documents, readme_lists_every_shipped_logo_and_only_those) {
+TEST_F(docs_test, readme_lists_every_shipped_logo_and_only_those) {
   const std::string source = TESSAVIEW_SOURCE_DIR;
   const std::string readme = read_file(source + "/README.md");
   std::set<std::string> shipped = ids_in_logos(source);

@@ -25,7 +25,6 @@ namespace {
 
 using testing::kReset;
 using testing::read_file;
-using testing::render_test;
 using testing::split_lines;
 
 const std::string kSourceDir = TESSAVIEW_SOURCE_DIR;
@@ -60,7 +59,23 @@ std::string logo_path(std::string_view id, bool small) {
   return kSourceDir + "/logos/" + std::string(id) + (small ? "_small" : "") + ".txt";
 }
 
-TEST(shipped_logos, every_logo_and_its_small_variant_fit_their_sizes) {
+// Renders run in a temporary directory whose logos/ is the shipped one.
+class shipped_test : public testing::render_fixture {
+ protected:
+  void SetUp() override {
+    render_fixture::SetUp();
+    ASSERT_EQ(symlink((kSourceDir + "/logos").c_str(), (dir_ / "logos").c_str()), 0);
+  }
+
+  std::string render_with_logo(std::string_view content, std::string_view id) {
+    reset_render_state();
+    logo_store_clear();
+    copy_text(info_.os_id, id);
+    return render(content, info_);
+  }
+};
+
+TEST_F(shipped_test, every_logo_and_its_small_variant_fit_their_sizes) {
   for (std::string_view id : kLogoIds) {
     for (bool small : {false, true}) {
       SCOPED_TRACE(logo_path(id, small));
@@ -84,7 +99,7 @@ TEST(shipped_logos, every_logo_and_its_small_variant_fit_their_sizes) {
 
 // The program looks a logo up only under an ID of these bytes, and of at
 // most 63 of them: a logo under any other name would never be shown.
-TEST(shipped_logos, every_id_is_one_the_program_looks_up) {
+TEST_F(shipped_test, every_logo_id_is_one_the_program_looks_up) {
   for (std::string_view id : kLogoIds) {
     EXPECT_FALSE(id.empty());
     EXPECT_LE(id.size(), 63u) << id;
@@ -93,7 +108,7 @@ TEST(shipped_logos, every_id_is_one_the_program_looks_up) {
 }
 
 // A logo file that is not in the list above would ship untested.
-TEST(shipped_logos, every_file_in_logos_is_a_listed_pair) {
+TEST_F(shipped_test, every_file_in_logos_is_a_listed_pair) {
   DIR* dir = opendir((kSourceDir + "/logos").c_str());
   ASSERT_NE(dir, nullptr);
   int files = 0;
@@ -111,7 +126,7 @@ TEST(shipped_logos, every_file_in_logos_is_a_listed_pair) {
   EXPECT_EQ(files, 2 * static_cast<int>(std::size(kLogoIds)));
 }
 
-TEST(shipped_logos, are_plain_printable_text) {
+TEST_F(shipped_test, logos_are_plain_printable_text) {
   // The template colours a logo: an escape or a tab in one would break the
   // width that the columns beside it are aligned on.
   for (std::string_view id : kLogoIds) {
@@ -126,21 +141,6 @@ TEST(shipped_logos, are_plain_printable_text) {
   }
 }
 
-class shipped_templates : public render_test {
- protected:
-  void SetUp() override {
-    render_test::SetUp();
-    ASSERT_EQ(symlink((kSourceDir + "/logos").c_str(), (dir_ / "logos").c_str()), 0);
-  }
-
-  std::string render_with_logo(std::string_view content, std::string_view id) {
-    reset_render_state();
-    logo_store_clear();
-    copy_text(info_.os_id, id);
-    return render(content, info_);
-  }
-};
-
 // Each line of the logo, in order, each on its own output line.
 void expect_whole_logo(const std::string& out, std::string_view id, bool small) {
   const std::vector<std::string> logo = split_lines(read_file(logo_path(id, small)));
@@ -154,7 +154,7 @@ void expect_whole_logo(const std::string& out, std::string_view id, bool small) 
                                << out;
 }
 
-TEST_F(shipped_templates, examples_use_only_known_tags) {
+TEST_F(shipped_test, examples_use_only_known_tags) {
   for (std::string_view name : kExamples) {
     const std::string path = kSourceDir + "/examples/" + std::string(name) + ".conf";
     const std::string content = read_file(path);
@@ -165,7 +165,7 @@ TEST_F(shipped_templates, examples_use_only_known_tags) {
   }
 }
 
-TEST_F(shipped_templates, every_logo_shows_whole_in_the_default_template_and_examples) {
+TEST_F(shipped_test, every_logo_shows_whole_in_the_default_template_and_examples) {
   const std::string background = read_file(kSourceDir + "/examples/background.conf");
   const std::string small_logo = read_file(kSourceDir + "/examples/small_logo.conf");
   for (std::string_view id : kLogoIds) {
@@ -175,7 +175,7 @@ TEST_F(shipped_templates, every_logo_shows_whole_in_the_default_template_and_exa
   }
 }
 
-TEST_F(shipped_templates, background_example_label_boxes_line_up) {
+TEST_F(shipped_test, background_example_label_boxes_line_up) {
   // Each label is a box on a grey background; the spaces that bring the
   // value out must fall inside the box, or the boxes end at uneven columns.
   constexpr std::string_view kBox = "\033[48;2;48;48;48m";

@@ -12,7 +12,7 @@
 namespace tessaview {
 namespace {
 
-TEST(copy_text, cuts_to_capacity_less_one_byte) {
+TEST(text_test, copy_text_cuts_to_capacity_less_one_byte) {
   char field[8];
   copy_text(field, "0123456789");
   EXPECT_EQ(std::string(field), "0123456");
@@ -23,14 +23,14 @@ TEST(copy_text, cuts_to_capacity_less_one_byte) {
   EXPECT_EQ(std::string(display_server), std::string(31, 'w'));
 }
 
-TEST(fixed_text, never_reads_past_an_unterminated_array) {
+TEST(text_test, fixed_text_never_reads_past_an_unterminated_array) {
   const char full[4] = {'a', 'b', 'c', 'd'};
   EXPECT_EQ(fixed_text(full), "abcd");
   const char early[4] = {'a', '\0', 'c', 'd'};
   EXPECT_EQ(fixed_text(early), "a");
 }
 
-TEST(text_part, takes_what_substr_would_and_stays_empty_past_the_end) {
+TEST(text_test, text_part_takes_what_substr_would_and_stays_empty_past_the_end) {
   struct part_case {
     std::size_t pos, count;
     std::string_view part;
@@ -45,7 +45,7 @@ TEST(text_part, takes_what_substr_would_and_stays_empty_past_the_end) {
   }
 }
 
-TEST(text_builder, cuts_every_piece_at_capacity_and_stays_terminated) {
+TEST(text_test, text_builder_cuts_every_piece_at_capacity_and_stays_terminated) {
   char buf[6];
   text_builder out(buf);
   out.add("abc").add_int(-42).add("tail");
@@ -57,7 +57,7 @@ TEST(text_builder, cuts_every_piece_at_capacity_and_stays_terminated) {
   EXPECT_EQ(std::string(none), "");
 }
 
-TEST(text_builder, numbers_read_as_formatted_output_writes_them) {
+TEST(text_test, text_builder_numbers_read_as_formatted_output_writes_them) {
   struct fixed_case {
     double value;
     const char* text;
@@ -75,7 +75,7 @@ TEST(text_builder, numbers_read_as_formatted_output_writes_them) {
   EXPECT_EQ(text_builder(buf).add_int(INT64_MIN).view(), "-9223372036854775808");
 }
 
-TEST(parse_leading_int, reads_as_strtol_and_says_when_it_clamped) {
+TEST(text_test, parse_leading_int_reads_as_strtol_and_says_when_it_clamped) {
   struct int_case {
     const char* text;
     std::int64_t value;

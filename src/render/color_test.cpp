@@ -11,9 +11,7 @@
 namespace tessaview {
 namespace {
 
-using testing::render_test;
-
-class color_test : public render_test {
+class color_test : public testing::render_fixture {
  protected:
   std::string print(std::string_view spec, bool background) {
     g_render.mode = MODE_PRINT;

@@ -16,11 +16,14 @@
 namespace tessaview {
 namespace {
 
-using testing::render_test;
 using testing::repeat;
 using namespace std::string_literals;
 
-TEST_F(render_test, missing_empty_or_directory_template_renders_nothing) {
+// Its renders that are data (a template, a logo, the output) are golden
+// cases in tests/cases/.
+class driver_test : public testing::render_fixture {};
+
+TEST_F(driver_test, missing_empty_or_directory_template_renders_nothing) {
   EXPECT_EQ(render("", info_), "");
   render_template("no-such-file", info_);
   EXPECT_EQ(take_output(), "");
@@ -30,7 +33,7 @@ TEST_F(render_test, missing_empty_or_directory_template_renders_nothing) {
 }
 
 // A FIFO would block a plain open forever; a link to a file is the file.
-TEST_F(render_test, only_a_regular_file_is_read_as_the_template) {
+TEST_F(driver_test, only_a_regular_file_is_read_as_the_template) {
   ASSERT_EQ(mkfifo("tessaview.conf", 0644), 0);
   EXPECT_EQ(load_template("tessaview.conf"), kNoTemplate);
   ASSERT_EQ(symlink("/dev/null", "device.conf"), 0);
@@ -43,7 +46,7 @@ TEST_F(render_test, only_a_regular_file_is_read_as_the_template) {
 
 // The built-in template is shown from memory when it cannot be written; it
 // must read exactly as the same text read from a file.
-TEST_F(render_test, template_text_loads_as_the_same_file_would) {
+TEST_F(driver_test, template_text_loads_as_the_same_file_would) {
   const std::string cases[] = {
       "",
       "one\ntwo",
@@ -60,7 +63,7 @@ TEST_F(render_test, template_text_loads_as_the_same_file_would) {
   }
 }
 
-TEST_F(render_test, each_render_starts_afresh) {
+TEST_F(driver_test, each_render_starts_afresh) {
   // Anchor widths and logo lines of one render never reach the next: the
   // benchmark and the fuzzer render many templates in one process.
   write_logo("debian", "L0\nL1\n");
@@ -70,7 +73,7 @@ TEST_F(render_test, each_render_starts_afresh) {
   EXPECT_EQ(render("a{align:X}|\n{logo}\n{logo}\n", info_), "a|\nL0\nL1\n");
 }
 
-TEST_F(render_test, only_the_first_200_lines_are_rendered) {
+TEST_F(driver_test, only_the_first_200_lines_are_rendered) {
   std::string content;
   for (int i = 0; i < 250; ++i) content += std::to_string(i) + "\n";
   std::string expected;
@@ -78,38 +81,13 @@ TEST_F(render_test, only_the_first_200_lines_are_rendered) {
   EXPECT_EQ(render(content, info_), expected);
 }
 
-TEST_F(render_test, long_line_is_read_and_rendered_in_pieces) {
+TEST_F(driver_test, long_line_is_read_and_rendered_in_pieces) {
   const std::string line(1500, 'a');
   EXPECT_EQ(render(line + "\nend\n", info_),
             std::string(1023, 'a') + "\n" + std::string(477, 'a') + "\nend\n");
 }
 
-TEST_F(render_test, last_line_without_newline_still_ends_with_one) {
-  EXPECT_EQ(render("one\ntwo", info_), "one\ntwo\n");
-}
-
-TEST_F(render_test, measure_pass_widths_reach_lines_printed_before_them) {
-  // The first line prints after the measure pass has seen the longer second.
-  EXPECT_EQ(render("a{align:X}|\nabcdef{align:X}|\n", info_), "a     |\nabcdef|\n");
-}
-
-TEST_F(render_test, tall_logo_continues_on_filler_lines) {
-  write_logo("debian", "L0\nL1\nL2\nL3\nL4\n");
-  // Filler lines are "{logo}{align:L} \n": the logo line, anchor L, a space.
-  EXPECT_EQ(render("{logo}a\n{logo}b\n{logo}c\n", info_), "L0a\nL1b\nL2c\nL3 \nL4 \n");
-}
-
-TEST_F(render_test, filler_after_a_line_without_logo_starts_the_logo_again) {
-  write_logo("debian", "L0\nL1\nL2\nL3\nL4\n");
-  EXPECT_EQ(render("{logo}a\n{logo}b\nc\n", info_), "L0a\nL1b\nc\nL0 \nL1 \n");
-}
-
-TEST_F(render_test, filler_lines_align_to_the_label_column) {
-  write_logo("debian", "L0\nL1\nL2\n");
-  EXPECT_EQ(render("{logo}  {align:L}x\n", info_), "L0  x\nL1   \nL2   \n");
-}
-
-TEST_F(render_test, no_filler_when_the_template_is_as_tall_as_the_logo) {
+TEST_F(driver_test, no_filler_when_the_template_is_as_tall_as_the_logo) {
   write_logo("debian", "L0\nL1\nL2\nL3\nL4\n");
   EXPECT_EQ(render("{logo}\n{logo}\n{logo}\n{logo}\nx\n", info_), "L0\nL1\nL2\nL3\nx\n");
   logo_store_clear();
@@ -117,12 +95,7 @@ TEST_F(render_test, no_filler_when_the_template_is_as_tall_as_the_logo) {
   EXPECT_EQ(render(repeat("x\n", 150) + "{logo}\n", info_), repeat("x\n", 150) + "L\n");
 }
 
-TEST_F(render_test, small_logo_alone_gets_small_logo_fillers) {
-  write_logo("debian_small", "s0\ns1\ns2\n");
-  EXPECT_EQ(render("{small_logo}\n", info_), "s0\ns1 \ns2 \n");
-}
-
-TEST_F(render_test, logo_height_is_the_last_logo_tags_but_a_small_logo_never_lowers_it) {
+TEST_F(driver_test, logo_height_is_the_last_logo_tags_but_a_small_logo_never_lowers_it) {
   write_logo("debian", "n0\nn1\nn2\nn3\nn4\nn5\n");
   write_logo("debian_small", "s0\ns1\ns2\n");
   // Fillers take the last logo tag's kind; the height stays the normal logo's.
@@ -138,7 +111,7 @@ TEST_F(render_test, logo_height_is_the_last_logo_tags_but_a_small_logo_never_low
 
 // A fact is collected only for a template that may show it; a name found
 // where the renderer never shows it costs a command, never a fact.
-TEST_F(render_test, commands_follow_the_names_in_the_loaded_lines) {
+TEST_F(driver_test, commands_follow_the_names_in_the_loaded_lines) {
   const struct {
     std::string text;
     command_set commands;

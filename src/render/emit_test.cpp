@@ -11,9 +11,9 @@
 namespace tessaview {
 namespace {
 
-using testing::render_test;
+class emit_test : public testing::render_fixture {};
 
-TEST(display_width, counts_every_byte_but_utf8_continuation_bytes) {
+TEST_F(emit_test, display_width_counts_every_byte_but_utf8_continuation_bytes) {
   EXPECT_EQ(display_width(""), 0);
   EXPECT_EQ(display_width("abcde"), 5);
   EXPECT_EQ(display_width("\xc3\xa9"), 1);          // é
@@ -23,7 +23,7 @@ TEST(display_width, counts_every_byte_but_utf8_continuation_bytes) {
   EXPECT_EQ(display_width("\x80\x80"), 0);          // stray continuation bytes
 }
 
-TEST_F(render_test, emit_text_counts_columns_in_both_modes_and_writes_only_when_printing) {
+TEST_F(emit_test, emit_text_counts_columns_in_both_modes_and_writes_only_when_printing) {
   for (render_mode mode : {MODE_MEASURE, MODE_PRINT}) {
     g_render.mode = mode;
     g_render.column = 0;
@@ -46,7 +46,7 @@ TEST_F(render_test, emit_text_counts_columns_in_both_modes_and_writes_only_when_
   }
 }
 
-TEST_F(render_test, emit_text_does_nothing_while_suppressed) {
+TEST_F(emit_test, emit_text_does_nothing_while_suppressed) {
   for (render_mode mode : {MODE_MEASURE, MODE_PRINT}) {
     g_render.mode = mode;
     g_render.column = 3;

@@ -13,10 +13,9 @@
 namespace tessaview {
 namespace {
 
-using testing::render_test;
 using testing::repeat;
 
-class logo_test : public render_test {
+class logo_test : public testing::render_fixture {
  protected:
   std::string line(std::string_view name, logo_size kind, int index, std::size_t size = 1024) {
     std::string out(size, '#');

@@ -17,9 +17,7 @@
 namespace tessaview {
 namespace {
 
-using testing::render_test;
-
-class variables_test : public render_test {
+class variables_test : public testing::render_fixture {
  protected:
   std::string expand(std::string_view tag, render_mode mode = MODE_PRINT) {
     g_render.mode = mode;

@@ -16,7 +16,7 @@ std::string lookup(std::string_view text, std::string_view key, std::size_t capa
   return out.substr(0, out.find('\0'));
 }
 
-TEST(extract_value, reads_the_value_after_a_key_that_starts_a_line) {
+TEST(lookup_test, extract_value_reads_the_value_after_a_key_that_starts_a_line) {
   struct lookup_case {
     std::string_view text;
     std::string_view key;
@@ -68,7 +68,7 @@ TEST(extract_value, reads_the_value_after_a_key_that_starts_a_line) {
 
 // Single quotes are shell quoting in os-release only: a cpuinfo, resolv.conf
 // or uevent value keeps them.
-TEST(extract_value, single_quotes_are_quoting_in_os_release_only) {
+TEST(lookup_test, extract_value_single_quotes_are_quoting_in_os_release_only) {
   struct quote_case {
     std::string_view text;
     std::string_view os_release;
@@ -96,7 +96,7 @@ TEST(extract_value, single_quotes_are_quoting_in_os_release_only) {
   }
 }
 
-TEST(colon_value, matches_the_whole_key_before_the_colon) {
+TEST(lookup_test, colon_value_matches_the_whole_key_before_the_colon) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"cpu MHz\t\t: 2400\ncpu number\t: 0\ncpu model\t: MIPS\ncpu\t\t: POWER9\n", "POWER9"},
       {"cpu\t\t: first\ncpu\t\t: second\n", "first"},
@@ -115,7 +115,7 @@ TEST(colon_value, matches_the_whole_key_before_the_colon) {
   EXPECT_EQ(colon_value(": x\n", ""), "");
 }
 
-TEST(extract_value, long_values_are_cut_to_the_capacity) {
+TEST(lookup_test, extract_value_long_values_are_cut_to_the_capacity) {
   const std::string value(300, 'v');
   EXPECT_EQ(lookup("KEY=" + value + "\n", "KEY", 256), std::string(255, 'v'));
   EXPECT_EQ(lookup("KEY=" + value + "\n", "KEY", 64), std::string(63, 'v'));

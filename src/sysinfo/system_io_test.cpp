@@ -11,7 +11,7 @@
 namespace tessaview {
 namespace {
 
-TEST(system_io, commands_never_search_the_current_directory) {
+TEST(system_io_test, commands_never_search_the_current_directory) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"/usr/bin:/bin", "/usr/bin:/bin"},
       {"/usr/bin:/bin:.", "/usr/bin:/bin"},

@@ -97,22 +97,22 @@ TEST_F(e2e_test, first_run_writes_the_default_template_and_renders_it) {
   ASSERT_TRUE(first.out.ends_with(kReset));
   const std::string rendered =
       first.out.substr(kNotice.size(), first.out.size() - kNotice.size() - kReset.size());
-  // One output line per template line, every label in its yellow.
-  EXPECT_EQ(std::count(rendered.begin(), rendered.end(), '\n'), 27);
+  // One output line per template line, every label that this machine's
+  // facts cannot hide in its yellow.
+  const auto lines = static_cast<std::ptrdiff_t>(testing::default_template_lines());
+  EXPECT_EQ(std::count(rendered.begin(), rendered.end(), '\n'), lines);
   EXPECT_TRUE(rendered.starts_with("\033[0m")) << rendered;
-  for (const char* label : {"OS", "Host", "Kernel", "Uptime", "Packages", "Shell", "DE/WM",
-                            "Display", "Terminal", "CPU", "Memory", "Disk", "Theme", "Font",
-                            "Locale", "Date", "Local IP", "Public IP", "DNS"}) {
-    EXPECT_NE(rendered.find("\033[38;2;255;255;0m" + std::string(label) + "\033[0m: "),
-              std::string::npos)
-        << label;
+  for (const testing::default_label& label : testing::default_labels()) {
+    if (label.optional) continue;
+    EXPECT_NE(rendered.find("\033[38;2;255;255;0m" + label.text + "\033[0m: "), std::string::npos)
+        << label.text;
   }
 
   const run_result second = run();
   EXPECT_EQ(second.exit_status, 0);
   EXPECT_EQ(second.err, "");
   EXPECT_FALSE(second.out.starts_with("Fichier")) << second.out;
-  EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 27);
+  EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), lines);
   EXPECT_EQ(read_file(work_ / "tessaview.conf"), kDefaultTemplate);
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -58,6 +59,21 @@ std::string columns(const std::vector<std::string>& chars, std::size_t from, std
   std::string out;
   for (std::size_t i = from; i < from + count && i < chars.size(); ++i) out += chars[i];
   return out;
+}
+
+// The blanks that the default template's fact lines put before and after
+// the logo column: labels start after both and the logo.
+struct logo_gutters {
+  std::size_t before;
+  std::size_t after;
+};
+logo_gutters default_logo_gutters() {
+  const std::string_view text = kDefaultTemplate;
+  const std::size_t logo = text.find("{logo}");
+  const std::size_t before = logo - (text.rfind('}', logo - 1) + 1);
+  const std::size_t after =
+      text.find("{align:L}", logo) - (logo + std::string_view("{logo}").size());
+  return {before, after};
 }
 
 class terminal_test : public ::testing::Test {
@@ -115,33 +131,45 @@ TEST_F(terminal_test, default_output_lines_up_on_screen) {
   std::istringstream lines(plain);
   for (std::string line; std::getline(lines, line);) screen.push_back(characters(line));
 
-  // Labels start after two spaces, the logo (7 wide) and six spaces.
-  const std::size_t label_column = 15;
-  const std::size_t value_column = label_column + std::string("Public IP: ").size();
+  // Labels start after the gutters and the logo; values after the widest
+  // label and ": ".
+  const logo_gutters gutters = default_logo_gutters();
+  std::size_t logo_width = 0;
+  for (const std::string& line : logo) logo_width = std::max(logo_width, characters(line).size());
+  const std::size_t label_column = gutters.before + logo_width + gutters.after;
+  const std::vector<testing::default_label> labels = testing::default_labels();
+  std::size_t widest_label = 0;
+  std::size_t shown_everywhere = 0;  // labels no machine's facts can hide
+  for (const testing::default_label& label : labels) {
+    widest_label = std::max(widest_label, label.text.size());
+    shown_everywhere += !label.optional;
+  }
+  const std::size_t value_column = label_column + widest_label + std::string(": ").size();
+  const std::size_t template_lines = testing::default_template_lines();
   const passwd* user = getpwuid(getuid());
   char host[256] = {};
   gethostname(host, sizeof host - 1);
-  ASSERT_GE(screen.size(), 28u);
+  ASSERT_GE(screen.size(), template_lines + 1);  // and AFTER
   EXPECT_EQ(columns(screen[0], 0, 200),
             std::string(label_column, ' ') + (user ? user->pw_name : "unknown") + "@" + host);
   EXPECT_EQ(columns(screen[1], 0, 200), std::string(label_column, ' ') + std::string(29, '-'));
 
-  const auto& labels = testing::kDefaultLabels;
-  int labels_seen = 0;
-  for (std::size_t row = 2; row < 25; ++row) {
+  std::size_t labels_seen = 0;
+  for (std::size_t row = 2; row < 2 + labels.size(); ++row) {
     const std::vector<std::string>& line = screen[row];
-    // The logo stands intact beside the facts, each line at column 2.
+    // The logo stands intact beside the facts, each line after the gutter.
     const std::size_t logo_row = row - 2;
     if (logo_row < logo.size()) {
-      EXPECT_EQ(columns(line, 0, 2 + characters(logo[logo_row]).size()), "  " + logo[logo_row]);
+      EXPECT_EQ(columns(line, 0, gutters.before + characters(logo[logo_row]).size()),
+                std::string(gutters.before, ' ') + logo[logo_row]);
     } else {
       EXPECT_EQ(columns(line, 0, label_column).find_first_not_of(' '), std::string::npos) << row;
     }
     const std::string rest = columns(line, label_column, 200);
     if (rest.empty()) continue;  // a section the machine hides (no GPU, swap...)
     bool known = false;
-    for (const char* label : labels) {
-      const std::string prefix = std::string(label) + ":";
+    for (const testing::default_label& label : labels) {
+      const std::string prefix = label.text + ":";
       if (!rest.starts_with(prefix)) continue;
       known = true;
       ++labels_seen;
@@ -152,10 +180,10 @@ TEST_F(terminal_test, default_output_lines_up_on_screen) {
     }
     EXPECT_TRUE(known) << "row " << row << ": " << rest;
   }
-  EXPECT_GE(labels_seen, 19);
+  EXPECT_GE(labels_seen, shown_everywhere);
 
   const std::string block = "\u2588\u2588\u2588";
-  EXPECT_EQ(columns(screen[26], 0, 200),
+  EXPECT_EQ(columns(screen[template_lines - 1], 0, 200),
             std::string(label_column, ' ') + block + block + block + block);
   EXPECT_NE(styled.find("\033[38;2;0;255;0m" + block + "\033[38;2;255;255;0m" + block +
                         "\033[38;2;255;0;255m" + block + "\033[38;2;0;255;255m" + block),

@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "app/default_template.h"
 #include "common/text.h"
 #include "render/line.h"
 #include "render/logo.h"
@@ -102,7 +104,7 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-void render_test::SetUp() {
+void render_fixture::SetUp() {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   old_cwd_ = cwd;
@@ -114,35 +116,55 @@ void render_test::SetUp() {
   set_render_output(sink_);
 }
 
-void render_test::TearDown() {
+void render_fixture::TearDown() {
   set_render_output(nullptr);
   if (sink_) std::fclose(sink_);
   std::free(buffer_);
   ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
 }
 
-std::string render_test::take_output() {
+std::string render_fixture::take_output() {
   std::fflush(sink_);
   std::string out(buffer_ + taken_, size_ - taken_);
   taken_ = size_;
   return out;
 }
 
-std::string render_test::render(std::string_view content, const sys_info& info) {
+std::string render_fixture::render(std::string_view content, const sys_info& info) {
   render_template_text(content, info);
   return take_output();
 }
 
-std::string render_test::render_lines(std::vector<std::string> lines, render_mode mode,
-                                      const sys_info& info) {
+std::string render_fixture::render_lines(std::vector<std::string> lines, render_mode mode,
+                                         const sys_info& info) {
   g_render.mode = mode;
   for (const std::string& line : lines) render_line(line.c_str(), info);
   return take_output();
 }
 
-void render_test::write_logo(std::string_view name, std::string_view content) {
+void render_fixture::write_logo(std::string_view name, std::string_view content) {
   mkdir((dir_ / "logos").c_str(), 0755);
   write_file(dir_ / ("logos/" + std::string(name) + ".txt"), content);
+}
+
+std::vector<default_label> default_labels() {
+  constexpr std::string_view kLabelStart = "{fg:255,255,0}";
+  constexpr std::string_view kLabelEnd = "{reset}:";
+  std::vector<default_label> labels;
+  for (const std::string& line : split_lines(std::string(kDefaultTemplate))) {
+    const std::size_t start = line.find(kLabelStart);
+    const std::size_t end = line.find(kLabelEnd, start);
+    if (start == std::string::npos || end == std::string::npos) continue;
+    const std::size_t text = start + kLabelStart.size();
+    labels.push_back(
+        {line.substr(text, end - text), line.rfind("{if:", start) != std::string::npos});
+  }
+  return labels;
+}
+
+std::size_t default_template_lines() {
+  return static_cast<std::size_t>(
+      std::count(kDefaultTemplate.begin(), kDefaultTemplate.end(), '\n'));
 }
 
 void link_shell_tools(const std::string& dir) {

@@ -41,8 +41,9 @@ std::vector<std::string> split_lines(const std::string& text);
 
 // Renderer tests run in a temporary current directory (the logo store reads
 // "logos/" from there), from the program-start state, with the print pass
-// captured in memory.
-class render_test : public ::testing::Test {
+// captured in memory. Each test file derives its own fixture from it, named
+// after the file (`class driver_test : public render_fixture {};`).
+class render_fixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -65,11 +66,24 @@ class render_test : public ::testing::Test {
   std::FILE* sink_ = nullptr;
 };
 
-// The labels of the default template's fact lines, top to bottom.
-inline constexpr const char* kDefaultLabels[] = {
-    "OS",       "Host",    "Kernel", "Uptime",   "Packages", "Shell",     "DE/WM", "Display",
-    "Terminal", "CPU",     "GPU",    "Memory",   "Swap",     "Disk",      "Theme", "Font",
-    "Locale",   "Battery", "Date",   "Local IP", "Wifi",     "Public IP", "DNS"};
+// The name the files not yet moved to fixtures of their own still use.
+using render_test = render_fixture;
+
+// The labels of the default template's fact lines, top to bottom, read from
+// the template itself ("{fg:255,255,0}OS{reset}:"): `optional` for a line
+// that shows only when its conditional holds.
+struct default_label {
+  std::string text;
+  bool optional;
+};
+std::vector<default_label> default_labels();
+inline const std::vector<std::string> kDefaultLabels = [] {
+  std::vector<std::string> texts;
+  for (const default_label& label : default_labels()) texts.push_back(label.text);
+  return texts;
+}();
+// Lines of the default template, each ending in a line feed.
+std::size_t default_template_lines();
 
 // The program always reads "/", so a logo it shows must be named as this
 // machine's os-release names it: the path of logos/<ID><suffix>.txt under

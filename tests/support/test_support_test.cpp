@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
+#include "app/default_template.h"
+
 namespace tessaview::testing {
 namespace {
 
@@ -17,7 +22,7 @@ mode_t mode_of(const std::string& path) {
 
 // Tests run as root: a clean-up that followed links would change system
 // files that the temporary directories link to.
-TEST(temp_dir, clean_up_never_follows_a_link_out_of_the_directory) {
+TEST(test_support_test, temp_dir_clean_up_never_follows_a_link_out_of_the_directory) {
   temp_dir outside;
   write_file(outside / "file", "kept\n");
   ASSERT_EQ(chmod((outside / "file").c_str(), 0644), 0);
@@ -43,6 +48,30 @@ TEST(temp_dir, clean_up_never_follows_a_link_out_of_the_directory) {
   EXPECT_EQ(mode_of(outside / "dir/inner"), 0600u);
   EXPECT_EQ(read_file(outside / "file"), "kept\n");
   EXPECT_EQ(read_file(outside / "dir/inner"), "kept too\n");
+}
+
+// The labels are read from the template: a reading that found none, or
+// took a line for a label, would leave the tests that walk them empty.
+TEST(test_support_test, default_labels_are_the_fact_lines_of_the_template) {
+  std::size_t fact_lines = 0;
+  std::size_t conditional_lines = 0;
+  for (const std::string& line : split_lines(std::string(kDefaultTemplate))) {
+    fact_lines += line.find("{align:V}") != std::string::npos;
+    conditional_lines += line.find("{if:") != std::string::npos;
+  }
+  const std::vector<default_label> labels = default_labels();
+  ASSERT_EQ(labels.size(), fact_lines);
+  ASSERT_EQ(kDefaultLabels.size(), fact_lines);
+  std::size_t optional = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(labels[i].text, kDefaultLabels[i]);
+    EXPECT_FALSE(labels[i].text.empty());
+    EXPECT_EQ(labels[i].text.find_first_of("{}:"), std::string::npos) << labels[i].text;
+    optional += labels[i].optional;
+  }
+  EXPECT_EQ(optional, conditional_lines);
+  EXPECT_EQ(labels.front().text, "OS");
+  EXPECT_EQ(labels.back().text, "DNS");
 }
 
 }  // namespace
