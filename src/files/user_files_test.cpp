@@ -23,7 +23,7 @@ using testing::read_file;
 using testing::write_file;
 
 // A temporary directory as the current one.
-class user_files_test : public testing::render_test {};
+class user_files_test : public testing::render_fixture {};
 
 constexpr uid_t kNobody = 65534;
 

@@ -14,10 +14,10 @@
 namespace tessaview {
 namespace {
 
-using testing::render_test;
+using testing::render_fixture;
 using testing::repeat;
 
-class line_test : public render_test {
+class line_test : public render_fixture {
  protected:
   std::string print(const std::string& line) { return render_lines({line}, MODE_PRINT, info_); }
   // Four-line logos whose lines name themselves, to follow a run of logo

@@ -32,7 +32,7 @@ std::string text_of(std::span<const char> field) { return std::string(fixed_text
 // Probes run against a fixture tree and a PATH that holds the shell tools the
 // commands pipe through and whatever stubs a test writes; the environment
 // they read is put back afterwards.
-class probe_test : public ::testing::Test {
+class probes_test : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* path = std::getenv("PATH");
@@ -89,7 +89,7 @@ class probe_test : public ::testing::Test {
   std::map<std::string, std::optional<std::string>> saved_env_;
 };
 
-TEST_F(probe_test, os_release_gives_the_name_and_the_id_even_after_version_id) {
+TEST_F(probes_test, os_release_gives_the_name_and_the_id_even_after_version_id) {
   put("/etc/os-release",
       "NAME=\"Ubuntu\"\nVERSION_ID=\"22.04\"\nPRETTY_NAME=\"Ubuntu 22.04.3 LTS\"\nID=ubuntu\n"
       "ID_LIKE=debian\n");
@@ -100,7 +100,7 @@ TEST_F(probe_test, os_release_gives_the_name_and_the_id_even_after_version_id) {
 
 // /usr/lib/os-release stands in for /etc/os-release when that cannot be
 // read, and only then.
-TEST_F(probe_test, os_release_falls_back_to_usr_lib_when_etc_cannot_be_read) {
+TEST_F(probes_test, os_release_falls_back_to_usr_lib_when_etc_cannot_be_read) {
   put("/usr/lib/os-release", "PRETTY_NAME='Vendor OS 1'\nID='vendor'\n");
   const std::string etc = root_.path() + "/etc/os-release";
   probe_os_release(info_, root_.path());
@@ -130,7 +130,7 @@ TEST_F(probe_test, os_release_falls_back_to_usr_lib_when_etc_cannot_be_read) {
   EXPECT_EQ(text_of(info_.os_id), "");
 }
 
-TEST_F(probe_test, missing_files_give_their_fallbacks) {
+TEST_F(probes_test, missing_files_give_their_fallbacks) {
   probe_os_release(info_, root_.path());
   probe_cpu(info_, root_.path());
   probe_cpu_freq(info_, root_.path());
@@ -147,7 +147,7 @@ TEST_F(probe_test, missing_files_give_their_fallbacks) {
   EXPECT_EQ(text_of(info_.dns), "");
 }
 
-TEST_F(probe_test, empty_files_and_files_without_their_key) {
+TEST_F(probes_test, empty_files_and_files_without_their_key) {
   for (const char* path :
        {"/etc/os-release", "/proc/cpuinfo", "/etc/resolv.conf", "/sys/class/dmi/id/product_name",
         "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"})
@@ -165,7 +165,7 @@ TEST_F(probe_test, empty_files_and_files_without_their_key) {
   EXPECT_EQ(text_of(info_.host_model), "Unknown");
 }
 
-TEST_F(probe_test, cpu_model_frequency_and_machine_model) {
+TEST_F(probes_test, cpu_model_frequency_and_machine_model) {
   put("/proc/cpuinfo",
       "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-8565U CPU @ "
       "1.80GHz\nprocessor\t: 1\nmodel name\t: second\n");
@@ -185,7 +185,7 @@ TEST_F(probe_test, cpu_model_frequency_and_machine_model) {
 
 // arm64 writes no "model name"; its cores are named from their codes, of
 // the first 4095 bytes only.
-TEST_F(probe_test, arm64_cpu_is_named_from_the_cores_in_the_first_4095_bytes) {
+TEST_F(probes_test, arm64_cpu_is_named_from_the_cores_in_the_first_4095_bytes) {
   const std::string little =
       "processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: 0x41\nCPU architecture: 8\n"
       "CPU variant\t: 0x2\nCPU part\t: 0xd05\nCPU revision\t: 0\n\n";
@@ -204,7 +204,7 @@ TEST_F(probe_test, arm64_cpu_is_named_from_the_cores_in_the_first_4095_bytes) {
   EXPECT_EQ(text_of(info_.cpu), "ARM Cortex-A55");
 }
 
-TEST_F(probe_test, only_the_first_4095_bytes_of_a_file_are_seen) {
+TEST_F(probes_test, only_the_first_4095_bytes_of_a_file_are_seen) {
   put("/etc/resolv.conf", std::string(4090, '#') + "\nnameserver 1.1.1.1\n");
   probe_dns(info_, root_.path());
   EXPECT_EQ(text_of(info_.dns), "");
@@ -213,14 +213,14 @@ TEST_F(probe_test, only_the_first_4095_bytes_of_a_file_are_seen) {
   EXPECT_EQ(text_of(info_.dns), "1.1.1.1");
 }
 
-TEST_F(probe_test, dns_skips_comments_and_keeps_the_first_server) {
+TEST_F(probes_test, dns_skips_comments_and_keeps_the_first_server) {
   put("/etc/resolv.conf",
       "# nameserver list\nsearch lan\nnameserver 192.168.1.1\nnameserver 8.8.8.8\n");
   probe_dns(info_, root_.path());
   EXPECT_EQ(text_of(info_.dns), "192.168.1.1");
 }
 
-TEST_F(probe_test, battery_prefers_bat0_then_bat1_and_no_other_name) {
+TEST_F(probes_test, battery_prefers_bat0_then_bat1_and_no_other_name) {
   const std::string bat0 = "/sys/class/power_supply/BAT0/";
   const std::string bat1 = "/sys/class/power_supply/BAT1/";
   put(bat1 + "capacity", "40\n");
@@ -243,7 +243,7 @@ TEST_F(probe_test, battery_prefers_bat0_then_bat1_and_no_other_name) {
   EXPECT_EQ(text_of(info_.bat_status), "N/A");
 }
 
-TEST_F(probe_test, battery_capacity_that_cannot_be_read_gives_a_bare_percent) {
+TEST_F(probes_test, battery_capacity_that_cannot_be_read_gives_a_bare_percent) {
   const std::string bat0 = "/sys/class/power_supply/BAT0/";
   put(bat0 + "status", "Full\n");
   ASSERT_EQ(mkdir((root_.path() + bat0 + "capacity").c_str(), 0755), 0);
@@ -252,7 +252,7 @@ TEST_F(probe_test, battery_capacity_that_cannot_be_read_gives_a_bare_percent) {
   EXPECT_EQ(text_of(info_.bat_status), "Full");
 }
 
-TEST_F(probe_test, pacman_database_is_counted_and_the_package_command_never_runs) {
+TEST_F(probes_test, pacman_database_is_counted_and_the_package_command_never_runs) {
   for (const char* package :
        {"/var/lib/pacman/local/bash-5.2/desc", "/var/lib/pacman/local/zsh-5.9/desc",
         "/var/lib/pacman/local/vim-9.0/desc", "/var/lib/pacman/local/ALPM_DB_VERSION",
@@ -264,7 +264,7 @@ TEST_F(probe_test, pacman_database_is_counted_and_the_package_command_never_runs
   EXPECT_EQ(calls(), "");
 }
 
-TEST_F(probe_test, package_command_adds_dpkg_and_rpm_counts) {
+TEST_F(probes_test, package_command_adds_dpkg_and_rpm_counts) {
   for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
                            "/var/lib/dpkg/info/bash.md5sums", "/var/lib/dpkg/info/vim.listx"})
     put(file, "x\n");
@@ -283,7 +283,7 @@ TEST_F(probe_test, package_command_adds_dpkg_and_rpm_counts) {
 // A machine that has the pacman and rpm tools without their databases
 // (Debian with makepkg and rpm installed) counts its dpkg packages, and rpm
 // never runs to make a database in the user's home.
-TEST_F(probe_test, empty_pacman_database_and_empty_rpm_directory_leave_dpkg_alone) {
+TEST_F(probes_test, empty_pacman_database_and_empty_rpm_directory_leave_dpkg_alone) {
   for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
                            "/var/lib/dpkg/info/vim.list", "/var/lib/pacman/local/ALPM_DB_VERSION",
                            "/var/lib/pacman/local/.hidden/desc"})
@@ -303,7 +303,7 @@ TEST_F(probe_test, empty_pacman_database_and_empty_rpm_directory_leave_dpkg_alon
   EXPECT_EQ(calls(), "");
 }
 
-TEST_F(probe_test, every_system_rpm_database_lets_rpm_count) {
+TEST_F(probes_test, every_system_rpm_database_lets_rpm_count) {
   put("/var/lib/dpkg/info/bash.list", "x\n");
   stub("rpm", "printf 'a\\nb\\n'");
   for (const char* directory : {"/var/lib/rpm/", "/usr/lib/sysimage/rpm/"}) {
@@ -319,7 +319,7 @@ TEST_F(probe_test, every_system_rpm_database_lets_rpm_count) {
   }
 }
 
-TEST_F(probe_test, gpu_is_the_first_cards_driver_capitalised) {
+TEST_F(probes_test, gpu_is_the_first_cards_driver_capitalised) {
   put("/sys/class/drm/card0/device/uevent", "PCI_CLASS=30000\nDRIVER=nvidia\n");
   put("/sys/class/drm/card1/device/uevent", "DRIVER=i915\n");
   probe_gpu(info_, root_.path());
@@ -330,7 +330,7 @@ TEST_F(probe_test, gpu_is_the_first_cards_driver_capitalised) {
   EXPECT_EQ(text_of(info_.gpu), "");
 }
 
-TEST_F(probe_test, rooted_commands_refuse_a_root_that_could_change_them) {
+TEST_F(probes_test, rooted_commands_refuse_a_root_that_could_change_them) {
   temp_dir odd;
   const std::string root = odd.path() + "/a;b";
   ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
@@ -342,7 +342,7 @@ TEST_F(probe_test, rooted_commands_refuse_a_root_that_could_change_them) {
   EXPECT_EQ(calls(), "");
 }
 
-TEST_F(probe_test, command_facts_come_from_their_commands) {
+TEST_F(probes_test, command_facts_come_from_their_commands) {
   stub("findmnt", "echo ext4");
   stub("gsettings",
        "case \"$3\" in gtk-theme) echo \"'Adwaita-dark'\";; font-name) echo \"'Cantarell 11'\";; "
@@ -367,7 +367,7 @@ TEST_F(probe_test, command_facts_come_from_their_commands) {
             "curl -s --max-time 2 https://api.ipify.org\n");
 }
 
-TEST_F(probe_test, hostile_network_answers_are_dropped) {
+TEST_F(probes_test, hostile_network_answers_are_dropped) {
   stub("curl", "printf '<html><body>Sign in</body></html>\\n'");
   probe_ip_public(info_);
   EXPECT_EQ(text_of(info_.ip_public), "");
@@ -380,7 +380,7 @@ TEST_F(probe_test, hostile_network_answers_are_dropped) {
   EXPECT_EQ(text_of(info_.ip_public), "");
 }
 
-TEST_F(probe_test, missing_commands_leave_their_facts_empty) {
+TEST_F(probes_test, missing_commands_leave_their_facts_empty) {
   temp_dir empty_tree;
   probe_disk_fs(info_);
   probe_theme(info_);
@@ -397,7 +397,7 @@ TEST_F(probe_test, missing_commands_leave_their_facts_empty) {
   EXPECT_EQ(text_of(info_.packages), "0");
 }
 
-TEST_F(probe_test, command_first_line_takes_one_line_whatever_the_command_does) {
+TEST_F(probes_test, command_first_line_takes_one_line_whatever_the_command_does) {
   struct command_case {
     std::string body;
     std::size_t room;
@@ -422,7 +422,7 @@ TEST_F(probe_test, command_first_line_takes_one_line_whatever_the_command_does) 
   }
 }
 
-TEST_F(probe_test, collection_runs_the_commands_in_order_with_the_network_last) {
+TEST_F(probes_test, collection_runs_the_commands_in_order_with_the_network_last) {
   for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm"}) stub(name, "");
   put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
   put("/etc/os-release", "PRETTY_NAME=\"Fixture OS\"\nID=fixture\n");
@@ -445,7 +445,7 @@ TEST_F(probe_test, collection_runs_the_commands_in_order_with_the_network_last) 
 
 // A fact left out is not looked for at all: its command does not run, and
 // its field keeps what the record held (a zeroed record in the program).
-TEST_F(probe_test, collection_runs_only_the_commands_asked_for) {
+TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
   for (const char* name : {"findmnt", "gsettings", "iwgetid", "rpm"}) stub(name, "echo ran");
   stub("curl", "echo 192.0.2.9");
   put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
@@ -498,7 +498,7 @@ TEST_F(probe_test, collection_runs_only_the_commands_asked_for) {
 
 // A DHCP server names the host and writes resolv.conf, a hypervisor names
 // the CPU and the product: whatever they send, no control reaches a field.
-TEST_F(probe_test, collection_strips_controls_from_every_system_text) {
+TEST_F(probes_test, collection_strips_controls_from_every_system_text) {
   const std::string osc52 = "\033]52;c;ZXZpbA==\a";
   put("/proc/cpuinfo", "model name\t: CPU" + osc52 + " 9000\n");
   put("/sys/class/dmi/id/product_name", "Box\033[2J\n");
@@ -533,7 +533,7 @@ TEST_F(probe_test, collection_strips_controls_from_every_system_text) {
 }
 
 // Some file systems report no entry types; the entries are asked then.
-TEST_F(probe_test, package_entries_of_unknown_type_are_looked_up) {
+TEST_F(probes_test, package_entries_of_unknown_type_are_looked_up) {
   put("/db/bash-5.2/desc", "x\n");
   put("/db/.hidden/desc", "x\n");
   put("/db/ALPM_DB_VERSION", "9\n");
@@ -558,7 +558,7 @@ TEST_F(probe_test, package_entries_of_unknown_type_are_looked_up) {
   close(dir_fd);
 }
 
-TEST_F(probe_test, environment_facts_and_their_fallbacks) {
+TEST_F(probes_test, environment_facts_and_their_fallbacks) {
   for (const char* name :
        {"SHELL", "XDG_SESSION_TYPE", "LANG", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "TERM"})
     set_env(name, nullptr);
@@ -613,7 +613,7 @@ bool has_shape(std::string_view text, std::string_view shape) {
 
 // What the kernel answers differs from machine to machine; the forms the
 // template shows do not.
-TEST_F(probe_test, kernel_facts_take_the_forms_the_template_shows) {
+TEST_F(probes_test, kernel_facts_take_the_forms_the_template_shows) {
   probe_user(info_);
   probe_host(info_);
   probe_kernel(info_);

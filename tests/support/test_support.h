@@ -66,9 +66,6 @@ class render_fixture : public ::testing::Test {
   std::FILE* sink_ = nullptr;
 };
 
-// The name the files not yet moved to fixtures of their own still use.
-using render_test = render_fixture;
-
 // The labels of the default template's fact lines, top to bottom, read from
 // the template itself ("{fg:255,255,0}OS{reset}:"): `optional` for a line
 // that shows only when its conditional holds.
