@@ -27,14 +27,14 @@ fail() {
 # given first. A command that fails turns a successful exit into a failure.
 ci_exit_actions=()
 ci_on_exit() {
-  local status=$? i
-  for ((i = ${#ci_exit_actions[@]} - 1; i >= 0; i--)); do
-    eval "${ci_exit_actions[i]}" || {
-      echo "$ci_name: on exit, '${ci_exit_actions[i]}' failed" >&2
-      ((status)) || status=1
+  local ci_status=$? ci_i
+  for ((ci_i = ${#ci_exit_actions[@]} - 1; ci_i >= 0; ci_i--)); do
+    eval "${ci_exit_actions[ci_i]}" || {
+      echo "$ci_name: on exit, '${ci_exit_actions[ci_i]}' failed" >&2
+      ((ci_status)) || ci_status=1
     }
   done
-  exit "$status"
+  exit "$ci_status"
 }
 at_exit() {
   if ((${#ci_exit_actions[@]} == 0)); then
@@ -101,18 +101,19 @@ failed() { ci_failed+=("$1"); }
 
 # Runs the rest of the line as the part named $1, in a subshell of its own
 # where set -e stops it at its first failing command. Never call it as a
-# condition: set -e would be off inside the part.
+# condition: set -e would be off inside the part. Its locals are prefixed,
+# since the part sees them (bash scopes locals dynamically).
 part() {
-  local name=$1 started=$SECONDS status=0
+  local ci_part=$1 ci_started=$SECONDS ci_status=0
   shift
   ("$@") &
-  wait "$!" || status=$?
-  if ((status == 0)); then
-    passed "$name"
-    echo "$ci_name: $name: passed in $((SECONDS - started)) s"
+  wait "$!" || ci_status=$?
+  if ((ci_status == 0)); then
+    passed "$ci_part"
+    echo "$ci_name: $ci_part: passed in $((SECONDS - ci_started)) s"
   else
-    failed "$name"
-    echo "$ci_name: $name: FAILED (status $status) in $((SECONDS - started)) s"
+    failed "$ci_part"
+    echo "$ci_name: $ci_part: FAILED (status $ci_status) in $((SECONDS - ci_started)) s"
   fi
 }
 
@@ -120,7 +121,10 @@ part() {
 # fails if any did.
 summarize() {
   local line="$ci_name: ${#ci_passed[@]} passed, ${#ci_failed[@]} failed"
-  ((${#ci_failed[@]} == 0)) || line+=" (${ci_failed[*]})"
+  if ((${#ci_failed[@]})); then
+    line+=" ($(printf '%s; ' "${ci_failed[@]}")"
+    line="${line%; })"
+  fi
   echo "$line"
   ((${#ci_failed[@]} == 0))
 }
