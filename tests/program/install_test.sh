@@ -9,7 +9,9 @@
 set -euo pipefail
 build=$1
 source=$2
-work=$(mktemp -d)
+# fail, temp_dir, at_exit and run_once, as CI has them.
+. "$source/.ci/lib.sh"
+temp_dir work
 # An install rewrites the build tree's install_manifest.txt with the paths it
 # staged, as if installed there; the one found before (or none) is put back,
 # so that removing by that list never names files this test did not install.
@@ -21,16 +23,11 @@ restore_manifest() {
     rm -f "$manifest"
   fi
 }
-trap 'restore_manifest; rm -rf "$work"' EXIT
+at_exit restore_manifest
 [ ! -f "$manifest" ] || cp -p "$manifest" "$work/manifest.before"
 prefix=/opt/tessaview-test
 stage=$work/stage
 root=$stage$prefix
-
-fail() {
-  echo "install_test: $*" >&2
-  exit 1
-}
 
 DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -46,7 +43,13 @@ for example in "$source"/examples/*.conf; do
     fail "example ${example##*/} differs"
 done
 # Nothing of the staging directory may leak into what is installed.
-grep -q "$stage" -r "$root/share" && fail "the staging directory shows in installed files"
+leak=0
+grep -rqF -- "$stage" "$root/share" || leak=$?
+case $leak in
+  0) fail "the staging directory shows in installed files" ;;
+  1) ;;
+  *) fail "grep cannot read the installed files" ;;
+esac
 grep -qF "$prefix/share/tessaview/logos" "$man_page" || fail "the man page does not name the logos"
 if grep -q '@[A-Z_]*@' "$man_page"; then fail "the man page holds an unreplaced variable"; fi
 if command -v groff >/dev/null; then
@@ -56,21 +59,13 @@ else
   echo "install_test: groff not installed, man page not checked with it"
 fi
 
-# The installed program, on a PATH without commands: no network, no error.
-# A cross build runs it under its emulator (TESSAVIEW_EMULATOR, words), whose
-# program is looked up here since the program's PATH holds nothing.
+# The installed program once, on a PATH without commands, with the installed
+# logos: no network, no error. A cross build runs it under its emulator
+# (TESSAVIEW_EMULATOR, words).
 read -ra emulator <<<"${TESSAVIEW_EMULATOR:-}"
-if ((${#emulator[@]})); then
-  emulator[0]=$(command -v "${emulator[0]}") || fail "no emulator ${emulator[0]}"
-fi
-mkdir "$work/run" "$work/empty-path"
-ln -s "$root/share/tessaview/logos" "$work/run/logos"
-(cd "$work/run" && env -i HOME="$work" PATH="$work/empty-path" "${emulator[@]}" \
-  "$root/bin/tessaview" >"$work/out" 2>"$work/err") || fail "the installed program exited non-zero"
-[ -s "$work/err" ] && fail "the installed program wrote to standard error"
-head -n 1 "$work/out" | grep -q "^Fichier de configuration 'tessaview.conf' " ||
+run_once "$work/run" "$root/share/tessaview/logos" "${emulator[@]}" "$root/bin/tessaview"
+head -n 1 "$work/run/out" | grep -q "^Fichier de configuration 'tessaview.conf' " ||
   fail "the installed program did not print the notice"
-[ -f "$work/run/tessaview.conf" ] || fail "the installed program wrote no template"
 
 # The README removes what an install wrote with the list it leaves behind.
 # The list names the files as installed, without DESTDIR; every one must

@@ -1,0 +1,130 @@
+# SPDX-FileCopyrightText: 2026 The Tessaview developers
+# SPDX-License-Identifier: MIT
+
+# The steps that the CI stages (and tests/program/install_test.sh) share.
+# Sourced by a bash script that runs under set -euo pipefail; it defines
+# functions, and makes command substitutions stop at a failure as the rest
+# of the script does (inherit_errexit). Messages start with the script's
+# name.
+#
+# bash ignores set -e inside anything run as a condition (if, while, ||, &&,
+# !), down to the functions and subshells it calls: a check written as
+# `[ a ] && [ b ]` stops nothing, and neither does a function called as
+# `f || ...`. Each check here fails on its own, and part runs a piece of a
+# stage outside any condition.
+
+shopt -s inherit_errexit
+ci_name=${0##*/}
+ci_name=${ci_name%.sh}
+
+fail() {
+  echo "$ci_name: $*" >&2
+  exit 1
+}
+
+# --- on exit: the commands given to at_exit run whenever the script ends
+# (at its end, at exit, at a failure under set -e or at a signal), the last
+# given first. A command that fails turns a successful exit into a failure.
+ci_exit_actions=()
+ci_on_exit() {
+  local ci_status=$? ci_i
+  for ((ci_i = ${#ci_exit_actions[@]} - 1; ci_i >= 0; ci_i--)); do
+    eval "${ci_exit_actions[ci_i]}" || {
+      echo "$ci_name: on exit, '${ci_exit_actions[ci_i]}' failed" >&2
+      ((ci_status)) || ci_status=1
+    }
+  done
+  exit "$ci_status"
+}
+at_exit() {
+  if ((${#ci_exit_actions[@]} == 0)); then
+    trap ci_on_exit EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+  fi
+  ci_exit_actions+=("$1")
+}
+
+# Makes a temporary directory, puts its path in the variable named $1 and
+# removes it when the script ends (rm -rf never follows a symbolic link).
+temp_dir() {
+  local dir
+  dir=$(mktemp -d) || fail "cannot make a temporary directory"
+  printf -v "$1" %s "$dir"
+  at_exit "rm -rf -- '$dir'"
+}
+
+# Installs the Debian packages named that are not installed; they stay.
+need_packages() {
+  local package missing=()
+  for package in "$@"; do
+    if [ "$(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
+      missing+=("$package")
+    fi
+  done
+  ((${#missing[@]})) || return 0
+  echo "$ci_name: installing ${missing[*]}"
+  apt-get -o DPkg::Lock::Timeout=600 update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
+
+# Runs an installed or packaged program once in a new directory $1, with
+# logos/ a link to $2 (none when empty), on a PATH without commands (no
+# curl: no network) and a bare environment. The rest is the command: the
+# program, or an emulator's words and then the program; its first word is
+# looked up on this script's PATH. The run must exit 0, write nothing to
+# standard error, and write its template and output ($1/out).
+run_once() {
+  local dir=$1 logos=$2
+  shift 2
+  local words=("$@")
+  words[0]=$(command -v "${words[0]}") || fail "no program '$1'"
+  mkdir -p "$dir/bin"
+  [ -z "$logos" ] || ln -s "$logos" "$dir/logos"
+  local status=0
+  (cd "$dir" && exec env -i HOME="$dir" PATH="$dir/bin" "${words[@]}" >out 2>err) || status=$?
+  ((status == 0)) || fail "'${words[*]}' exited with status $status"
+  if [ -s "$dir/err" ]; then
+    fail "'${words[*]}' wrote to standard error: $(head -c 2000 "$dir/err")"
+  fi
+  [ -s "$dir/tessaview.conf" ] || fail "'${words[*]}' wrote no template"
+  [ -s "$dir/out" ] || fail "'${words[*]}' printed nothing"
+}
+
+# --- parts of a stage, each passed or failed; the stage goes on after a
+# failing one and summarize counts them.
+ci_passed=()
+ci_failed=()
+passed() { ci_passed+=("$1"); }
+failed() { ci_failed+=("$1"); }
+
+# Runs the rest of the line as the part named $1, in a subshell of its own
+# where set -e stops it at its first failing command. Never call it as a
+# condition: set -e would be off inside the part. Its locals are prefixed,
+# since the part sees them (bash scopes locals dynamically).
+part() {
+  local ci_part=$1 ci_started=$SECONDS ci_status=0
+  shift
+  ("$@") &
+  wait "$!" || ci_status=$?
+  if ((ci_status == 0)); then
+    passed "$ci_part"
+    echo "$ci_name: $ci_part: passed in $((SECONDS - ci_started)) s"
+  else
+    failed "$ci_part"
+    echo "$ci_name: $ci_part: FAILED (status $ci_status) in $((SECONDS - ci_started)) s"
+  fi
+}
+
+# Prints how many parts passed and failed, naming those that failed, and
+# fails if any did.
+summarize() {
+  local line="$ci_name: ${#ci_passed[@]} passed, ${#ci_failed[@]} failed"
+  if ((${#ci_failed[@]})); then
+    line+=" ($(printf '%s; ' "${ci_failed[@]}")"
+    line="${line%; })"
+  fi
+  echo "$line"
+  ((${#ci_failed[@]} == 0))
+}
