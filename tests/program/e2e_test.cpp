@@ -234,7 +234,27 @@ TEST_F(e2e_test, the_default_template_runs_every_command_and_packages_its_own) {
   EXPECT_FALSE(result.out.starts_with(kNotice)) << result.out;
   EXPECT_EQ(commands_run(), every);
 
-  write_file(work_ / "tessaview.conf", "{packages}\n");
+  // The default shown from memory costs what it shows: where the template
+  // cannot be created, and where another user's template is ignored.
+  const std::string conf = work_ / "tessaview.conf";
+  ASSERT_EQ(unlink(conf.c_str()), 0);
+  ASSERT_EQ(symlink("missing", conf.c_str()), 0);
+  result = run_in_namespaces("--mount", hide);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_FALSE(result.out.starts_with(kNotice)) << result.out;
+  EXPECT_NE(result.out, kReset);
+  EXPECT_EQ(commands_run(), every);
+  ASSERT_EQ(unlink(conf.c_str()), 0);
+  write_file(conf, "{user}\n");
+  ASSERT_EQ(lchown(conf.c_str(), 65534, 65534), 0);
+  result = run_in_namespaces("--mount", hide);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "tessaview: ignoring tessaview.conf: owned by another user\n");
+  EXPECT_FALSE(result.out.starts_with(kNotice)) << result.out;
+  EXPECT_EQ(commands_run(), every);
+  ASSERT_EQ(unlink(conf.c_str()), 0);
+
+  write_file(conf, "{packages}\n");
   result = run_in_namespaces("--mount", hide);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
