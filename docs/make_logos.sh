@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The Tessaview developers
 # SPDX-License-Identifier: MIT
 
-# Makes docs/logos.png, the gallery in the README: every logo in logos/ with
-# its small variant beside it, each drawn by the built program in a real
+# Makes docs/logos.png and docs/logos-2.png, the gallery in the README (the
+# first and second half of the IDs): every logo in logos/ with its small
+# variant beside it, each drawn by the built program in a real
 # terminal (tmux) on the demonstration machine (docs/demo) with the
 # distribution's ID in its os-release, captured with its escapes, turned into
 # HTML by aha, labelled with the ID and the distribution's name, set in rows
