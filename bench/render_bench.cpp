@@ -12,8 +12,6 @@
 #include <string>
 
 #include "app/default_template.h"
-#include "common/text.h"
-#include "render/logo.h"
 #include "render/render.h"
 #include "sample_info.h"
 
