@@ -54,20 +54,20 @@ bool read_triple(std::string_view text, rgb& color) {
          skip_comma(text) && read_int(text, color.b);
 }
 
-rgb parse_color(std::string_view spec) {
+rgb parse_color(std::string_view color_text) {
   rgb color;
-  if (read_triple(spec, color)) return color;
+  if (read_triple(color_text, color)) return color;
   for (const named_color& named : kNamedColors) {
-    if (spec == named.name) return named.value;
+    if (color_text == named.name) return named.value;
   }
   return kFallbackGrey;
 }
 
 }  // namespace
 
-void emit_color(std::string_view spec, bool background) {
+void emit_color(std::string_view color_text, bool background) {
   if (g_render.suppressed || g_render.mode != MODE_PRINT) return;
-  const rgb color = parse_color(spec);
+  const rgb color = parse_color(color_text);
   char sequence[64];
   text_builder out(sequence);
   out.add("\033[").add_int(background ? 48 : 38).add(";2;");

@@ -9,6 +9,6 @@
 namespace tessaview {
 
 // Writes a 24-bit colour sequence for the text after "fg:" or "bg:".
-void emit_color(std::string_view spec, bool background);
+void emit_color(std::string_view color_text, bool background);
 
 }  // namespace tessaview

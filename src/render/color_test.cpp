@@ -13,16 +13,16 @@ namespace {
 
 class color_test : public testing::render_fixture {
  protected:
-  std::string print(std::string_view spec, bool background) {
+  std::string print(std::string_view color_text, bool background) {
     g_render.mode = MODE_PRINT;
-    emit_color(spec, background);
+    emit_color(color_text, background);
     return take_output();
   }
 };
 
 TEST_F(color_test, triples_and_names_write_24_bit_sequences) {
   struct color_case {
-    const char* spec;
+    const char* color_text;
     bool background;
     const char* sequence;
   };
@@ -54,7 +54,7 @@ TEST_F(color_test, triples_and_names_write_24_bit_sequences) {
       {"99999999999999999999999,0,0", false, "\033[38;2;200;200;200m"},
   };
   for (const color_case& c : cases) {
-    EXPECT_EQ(print(c.spec, c.background), c.sequence) << "spec '" << c.spec << "'";
+    EXPECT_EQ(print(c.color_text, c.background), c.sequence) << "colour '" << c.color_text << "'";
     EXPECT_EQ(g_render.column, 0);
   }
 }
