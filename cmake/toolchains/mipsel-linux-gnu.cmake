@@ -2,29 +2,12 @@
 # SPDX-License-Identifier: MIT
 
 # Cross-builds for 32-bit little-endian MIPS (mipsel, as in routers) with
-# Debian's cross compiler (g++-mipsel-linux-gnu). The target's C library and
-# C++ runtime are the ones that compiler brings under /usr/mipsel-linux-gnu
-# (libc6-mipsel-cross and its companions), not multiarch packages; GoogleTest
-# is built from the source that Debian's googletest package installs, with
-# this same compiler, and ctest runs the tests under qemu-user
-# (qemu-user-static), with the target's loader and libraries taken from
-# /usr/mipsel-linux-gnu.
+# Debian's cross compiler (g++-mipsel-linux-gnu), its libraries taken from
+# /usr/mipsel-linux-gnu (see cross_tree.cmake).
 #   cmake -S . -B build-mipsel --toolchain cmake/toolchains/mipsel-linux-gnu.cmake
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR mips)
-set(CMAKE_LIBRARY_ARCHITECTURE mipsel-linux-gnu)
-set(CMAKE_C_COMPILER mipsel-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER mipsel-linux-gnu-g++)
-# cpack would otherwise take the Architecture of the Debian package from the
-# host (dpkg --print-architecture).
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE mipsel)
-set(TESSAVIEW_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, built for the target")
-# qemu starts the target's loader by name, told to take the libraries from
-# the cross tree before any that the host's /etc/ld.so.cache lists: the host
-# may have copies of its own for this architecture (x86-64's /lib32, or a
-# multiarch libc6) from another build of the C library, and the loader hangs
-# or fails on those. -L roots the loader's own look-ups there too.
-set(target_root /usr/mipsel-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    qemu-mipsel-static -L ${target_root} ${target_root}/lib/ld.so.1 --library-path ${target_root}/lib
-    CACHE STRING "Runs the target's programs")
+set(cross_triplet mipsel-linux-gnu)
+set(cross_processor mips)
+set(cross_debian_architecture mipsel)
+set(cross_qemu qemu-mipsel-static)
+set(cross_loader lib/ld.so.1)
+include(${CMAKE_CURRENT_LIST_DIR}/cross_tree.cmake)

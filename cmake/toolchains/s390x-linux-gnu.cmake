@@ -2,29 +2,12 @@
 # SPDX-License-Identifier: MIT
 
 # Cross-builds for IBM Z mainframes (s390x, 64-bit and big-endian) with
-# Debian's cross compiler (g++-s390x-linux-gnu). The target's C library and
-# C++ runtime are the ones that compiler brings under /usr/s390x-linux-gnu
-# (libc6-s390x-cross and its companions), not multiarch packages; GoogleTest
-# is built from the source that Debian's googletest package installs, with
-# this same compiler, and ctest runs the tests under qemu-user
-# (qemu-user-static), with the target's loader and libraries taken from
-# /usr/s390x-linux-gnu.
+# Debian's cross compiler (g++-s390x-linux-gnu), its libraries taken from
+# /usr/s390x-linux-gnu (see cross_tree.cmake).
 #   cmake -S . -B build-s390x --toolchain cmake/toolchains/s390x-linux-gnu.cmake
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR s390x)
-set(CMAKE_LIBRARY_ARCHITECTURE s390x-linux-gnu)
-set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
-# cpack would otherwise take the Architecture of the Debian package from the
-# host (dpkg --print-architecture).
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE s390x)
-set(TESSAVIEW_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, built for the target")
-# qemu starts the target's loader by name, told to take the libraries from
-# the cross tree before any that the host's /etc/ld.so.cache lists: the host
-# may have copies of its own for this architecture (x86-64's /lib32, or a
-# multiarch libc6) from another build of the C library, and the loader hangs
-# or fails on those. -L roots the loader's own look-ups there too.
-set(target_root /usr/s390x-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    qemu-s390x-static -L ${target_root} ${target_root}/lib/ld64.so.1 --library-path ${target_root}/lib
-    CACHE STRING "Runs the target's programs")
+set(cross_triplet s390x-linux-gnu)
+set(cross_processor s390x)
+set(cross_debian_architecture s390x)
+set(cross_qemu qemu-s390x-static)
+set(cross_loader lib/ld64.so.1)
+include(${CMAKE_CURRENT_LIST_DIR}/cross_tree.cmake)
