@@ -74,41 +74,28 @@ static int is_root(const char* path) {
   return *path == '\0';
 }
 
-int statvfs(const char* path, struct statvfs* out) {
-  int (*real)(const char*, struct statvfs*) =
-      (int (*)(const char*, struct statvfs*))dlsym(RTLD_NEXT, "statvfs");
-  if (!is_root(path)) {
-    if (!real) {
-      errno = ENOSYS;
-      return -1;
-    }
-    return real(path, out);
+// statvfs and statvfs64 answer alike; a program built with 64-bit file
+// offsets on a 32-bit system calls the second.
+#define DEMO_STATVFS(name)                                           \
+  int name(const char* path, struct name* out) {                     \
+    int (*real)(const char*, struct name*) =                         \
+        (int (*)(const char*, struct name*))dlsym(RTLD_NEXT, #name); \
+    if (!is_root(path)) {                                            \
+      if (!real) {                                                   \
+        errno = ENOSYS;                                              \
+        return -1;                                                   \
+      }                                                              \
+      return real(path, out);                                        \
+    }                                                                \
+    memset(out, 0, sizeof *out);                                     \
+    out->f_bsize = out->f_frsize = 4096;                             \
+    out->f_blocks = kDiskBlocks;                                     \
+    out->f_bfree = out->f_bavail = kDiskFree;                        \
+    out->f_namemax = 255;                                            \
+    return 0;                                                        \
   }
-  memset(out, 0, sizeof *out);
-  out->f_bsize = out->f_frsize = 4096;
-  out->f_blocks = kDiskBlocks;
-  out->f_bfree = out->f_bavail = kDiskFree;
-  out->f_namemax = 255;
-  return 0;
-}
-
-int statvfs64(const char* path, struct statvfs64* out) {
-  int (*real)(const char*, struct statvfs64*) =
-      (int (*)(const char*, struct statvfs64*))dlsym(RTLD_NEXT, "statvfs64");
-  if (!is_root(path)) {
-    if (!real) {
-      errno = ENOSYS;
-      return -1;
-    }
-    return real(path, out);
-  }
-  memset(out, 0, sizeof *out);
-  out->f_bsize = out->f_frsize = 4096;
-  out->f_blocks = kDiskBlocks;
-  out->f_bfree = out->f_bavail = kDiskFree;
-  out->f_namemax = 255;
-  return 0;
-}
+DEMO_STATVFS(statvfs)
+DEMO_STATVFS(statvfs64)
 
 // Loopback, then the Wi-Fi interface with a private address. The list is
 // static: freeifaddrs leaves it alone.
