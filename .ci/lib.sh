@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Tessaview developers
 # SPDX-License-Identifier: MIT
 
-# The steps that the CI stages (and tests/program/install_test.sh) share.
+# The steps that the CI stages (and the install and folder tests of
+# tests/program/) share.
 # Sourced by a bash script that runs under set -euo pipefail; it defines
 # functions, and makes command substitutions stop at a failure as the rest
 # of the script does (inherit_errexit). Messages start with the script's
@@ -53,6 +54,21 @@ temp_dir() {
   dir=$(mktemp -d) || fail "cannot make a temporary directory"
   printf -v "$1" %s "$dir"
   at_exit "rm -rf -- '$dir'"
+}
+
+# Puts the build tree $1's install_manifest.txt back as it is now (or takes
+# it away, when there is none) when the script ends: an install rewrites it
+# with the paths it staged, as if installed there, and removing by that list
+# must never name files a test installed. $2 is a temporary directory of the
+# script's, which holds the copy.
+keep_install_manifest() {
+  local manifest=$1/install_manifest.txt kept=$2/manifest.before
+  if [ -f "$manifest" ]; then
+    cp -p "$manifest" "$kept"
+    at_exit "cp -p -- '$kept' '$manifest'"
+  else
+    at_exit "rm -f -- '$manifest'"
+  fi
 }
 
 # Installs the Debian packages named that are not installed; they stay.

@@ -13,20 +13,10 @@
 set -euo pipefail
 build=$1
 source=$2
-work=$(mktemp -d)
-# An install rewrites the build tree's install_manifest.txt with the paths it
-# staged, as if installed there; the one found before (or none) is put back,
-# so that removing by that list never names files this test did not install.
-manifest=$build/install_manifest.txt
-restore_manifest() {
-  if [ -f "$work/manifest.before" ]; then
-    cp -p "$work/manifest.before" "$manifest"
-  else
-    rm -f "$manifest"
-  fi
-}
-trap 'restore_manifest; rm -rf "$work"' EXIT
-[ ! -f "$manifest" ] || cp -p "$manifest" "$work/manifest.before"
+# temp_dir and keep_install_manifest, as CI has them.
+. "$source/.ci/lib.sh"
+temp_dir work
+keep_install_manifest "$build" "$work"
 # The user must reach the stage and the stubs.
 chmod 755 "$work"
 stage=$work/stage

@@ -9,22 +9,11 @@
 set -euo pipefail
 build=$1
 source=$2
-# fail, temp_dir, at_exit and run_once, as CI has them.
+# fail, temp_dir, keep_install_manifest and run_once, as CI has them.
 . "$source/.ci/lib.sh"
 temp_dir work
-# An install rewrites the build tree's install_manifest.txt with the paths it
-# staged, as if installed there; the one found before (or none) is put back,
-# so that removing by that list never names files this test did not install.
+keep_install_manifest "$build" "$work"
 manifest=$build/install_manifest.txt
-restore_manifest() {
-  if [ -f "$work/manifest.before" ]; then
-    cp -p "$work/manifest.before" "$manifest"
-  else
-    rm -f "$manifest"
-  fi
-}
-at_exit restore_manifest
-[ ! -f "$manifest" ] || cp -p "$manifest" "$work/manifest.before"
 prefix=/opt/tessaview-test
 stage=$work/stage
 root=$stage$prefix
