@@ -56,11 +56,16 @@ std::optional<user_file_status> refusal_on_the_way(const char* path) {
   }
 }
 
+// The name under /proc by which the file open as `fd` is reached again.
+void proc_fd_path(int fd, std::span<char> out) {
+  text_builder(out).add("/proc/self/fd/").add_int(fd);
+}
+
 // A descriptor open for reading on the regular file that `path_fd` (an
 // O_PATH descriptor) stands for, or -1.
 int open_for_reading(int path_fd, const char* path, const struct stat& checked) {
   char proc_path[32];
-  text_builder(proc_path).add("/proc/self/fd/").add_int(path_fd);
+  proc_fd_path(path_fd, proc_path);
   // Through /proc the very inode that was checked is opened, whatever the
   // path names by now.
   int fd = open(proc_path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
@@ -167,7 +172,7 @@ attempt_result create_unnamed(int dir_fd, const char* name, std::string_view tex
     return attempt_result::failed;
   }
   char proc_path[32];
-  text_builder(proc_path).add("/proc/self/fd/").add_int(fd);
+  proc_fd_path(fd, proc_path);
   const bool linked = linkat(AT_FDCWD, proc_path, dir_fd, name, AT_SYMLINK_FOLLOW) == 0;
   const int error = errno;
   close(fd);
