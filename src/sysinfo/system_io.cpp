@@ -4,9 +4,11 @@
 #include "sysinfo/system_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +135,34 @@ std::optional<std::string_view> try_read_text_file(std::string_view root, std::s
 std::string_view read_text_file(std::string_view root, std::string_view path,
                                 std::span<char, 4096> scratch) {
   return try_read_text_file(root, path, scratch).value_or(std::string_view());
+}
+
+file_pieces::file_pieces(std::string_view root, std::string_view path) {
+  char full[kPathSize];
+  if (!join_root(root, path, full)) return;
+  // Non-blocking, so that opening a FIFO returns at once to be refused.
+  fd_ = open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+file_pieces::~file_pieces() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::string_view file_pieces::next(std::span<char, kFilePieceSize> buffer) {
+  if (fd_ < 0 || read_ >= kWholeFileLimit) return {};
+  const std::size_t room = std::min(buffer.size(), kWholeFileLimit - read_);
+  ssize_t n;
+  do {
+    n = read(fd_, buffer.data(), room);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return {};
+  read_ += static_cast<std::size_t>(n);
+  return {buffer.data(), static_cast<std::size_t>(n)};
 }
 
 void command_first_line(const char* command, std::span<char> out) {

@@ -36,6 +36,28 @@ std::string_view read_text_file(std::string_view root, std::string_view path,
 std::optional<std::string_view> try_read_text_file(std::string_view root, std::string_view path,
                                                    std::span<char, 4096> scratch);
 
+// A file read whole, in pieces of 4 KiB, for the databases that list every
+// installed file and so outgrow one bounded read. Only a regular file is
+// read (a FIFO in its place would block the run), and no more than
+// kWholeFileLimit bytes of it: past that a count stops where it got to.
+inline constexpr std::size_t kFilePieceSize = 4096;        // bytes
+inline constexpr std::size_t kWholeFileLimit = 64u << 20;  // bytes, 64 MiB
+class file_pieces {
+ public:
+  file_pieces(std::string_view root, std::string_view path);
+  ~file_pieces();
+  file_pieces(const file_pieces&) = delete;
+  file_pieces& operator=(const file_pieces&) = delete;
+  bool is_open() const { return fd_ >= 0; }
+  // The next piece, read into `buffer`; empty at the end of the file, on a
+  // read error and once the limit is reached.
+  std::string_view next(std::span<char, kFilePieceSize> buffer);
+
+ private:
+  int fd_ = -1;
+  std::size_t read_ = 0;  // bytes so far
+};
+
 // The first line of what `command` prints through the system shell, without
 // its newline, cut to the room; the rest of the output is dropped. Empty when
 // the command cannot start or prints nothing.
