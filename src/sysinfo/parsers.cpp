@@ -307,6 +307,22 @@ void xbps_package_counter::feed(std::string_view piece) {
       in_tag_ = true;
       tag_started_ = closing_ = special_ = name_done_ = self_closing_ = false;
       name_size_ = 0;
+      // A tag whole in this piece is taken at once; one cut at the piece's
+      // end goes on byte by byte below.
+      const char* const close = find_byte(at, end, '>');
+      if (close == end) continue;
+      const std::string_view tag(at, static_cast<std::size_t>(close - at));
+      closing_ = tag.starts_with('/');
+      const std::string_view named = text_from(tag, closing_ ? 1 : 0);
+      special_ = named.starts_with('?') || named.starts_with('!');
+      self_closing_ = tag.ends_with('/');
+      name_size_ = 0;
+      for (const char ch : text_part(named, 0, kNameRoom)) {
+        if (is_c_space(ch) || ch == '/') break;
+        name_[name_size_++] = ch;
+      }
+      at = close + 1;
+      end_tag();
       continue;
     }
     const char ch = *at++;
