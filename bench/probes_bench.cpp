@@ -138,11 +138,13 @@ void count_database(benchmark::State& state, const std::string& content) {
   const database_file file(content);
   std::int32_t count = 0;
   for (auto _ : state) {
-    file_pieces pieces("/", file.path());
+    file_pieces pieces = open_file_pieces("/", file.path());
     Counter counter;
     std::array<char, kFilePieceSize> piece;
-    for (std::string_view text = pieces.next(piece); !text.empty(); text = pieces.next(piece))
+    for (std::string_view text = next_file_piece(pieces, piece); !text.empty();
+         text = next_file_piece(pieces, piece))
       counter.feed(text);
+    close_file_pieces(pieces);
     count = counter.count();
     benchmark::DoNotOptimize(count);
   }

@@ -247,11 +247,13 @@ std::int32_t count_with_nix_store(std::string_view root) {
 
 template <typename Counter>
 std::int32_t count_in_pieces(std::string_view root, std::string_view path) {
-  file_pieces file(root, path);
+  file_pieces file = open_file_pieces(root, path);
   Counter counter;
   std::array<char, kFilePieceSize> piece;
-  for (std::string_view text = file.next(piece); !text.empty(); text = file.next(piece))
+  for (std::string_view text = next_file_piece(file, piece); !text.empty();
+       text = next_file_piece(file, piece))
     counter.feed(text);
+  close_file_pieces(file);
   return counter.count();
 }
 

@@ -137,32 +137,32 @@ std::string_view read_text_file(std::string_view root, std::string_view path,
   return try_read_text_file(root, path, scratch).value_or(std::string_view());
 }
 
-file_pieces::file_pieces(std::string_view root, std::string_view path) {
+file_pieces open_file_pieces(std::string_view root, std::string_view path) {
+  file_pieces file;
   char full[kPathSize];
-  if (!join_root(root, path, full)) return;
+  if (!join_root(root, path, full)) return file;
   // Non-blocking, so that opening a FIFO returns at once to be refused.
-  fd_ = open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  file.fd = open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   struct stat st {};
-  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-    close(fd_);
-    fd_ = -1;
-  }
+  if (file.fd >= 0 && (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))) close_file_pieces(file);
+  return file;
 }
 
-file_pieces::~file_pieces() {
-  if (fd_ >= 0) close(fd_);
-}
-
-std::string_view file_pieces::next(std::span<char, kFilePieceSize> buffer) {
-  if (fd_ < 0 || read_ >= kWholeFileLimit) return {};
-  const std::size_t room = std::min(buffer.size(), kWholeFileLimit - read_);
+std::string_view next_file_piece(file_pieces& file, std::span<char, kFilePieceSize> buffer) {
+  if (file.fd < 0 || file.read >= kWholeFileLimit) return {};
+  const std::size_t room = std::min(buffer.size(), kWholeFileLimit - file.read);
   ssize_t n;
   do {
-    n = read(fd_, buffer.data(), room);
+    n = read(file.fd, buffer.data(), room);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) return {};
-  read_ += static_cast<std::size_t>(n);
+  file.read += static_cast<std::size_t>(n);
   return {buffer.data(), static_cast<std::size_t>(n)};
+}
+
+void close_file_pieces(file_pieces& file) {
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
 }
 
 void command_first_line(const char* command, std::span<char> out) {

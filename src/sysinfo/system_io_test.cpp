@@ -46,14 +46,21 @@ TEST(system_io_test, a_file_is_read_whole_in_pieces_up_to_64_mib) {
   for (int i = 0; content.size() < 10000; ++i) content += "line " + std::to_string(i) + "\n";
   testing::write_file(root / "db", content);
   std::array<char, kFilePieceSize> buffer;
-  file_pieces file(root.path(), "/db");
-  ASSERT_TRUE(file.is_open());
-  std::string read;
-  for (std::string_view piece = file.next(buffer); !piece.empty(); piece = file.next(buffer)) {
-    EXPECT_LE(piece.size(), kFilePieceSize);
-    read += piece;
-  }
-  EXPECT_EQ(read, content);
+  // Everything the file gives, each piece checked against the size.
+  const auto read_all = [&](file_pieces& file) {
+    std::string read;
+    for (std::string_view piece = next_file_piece(file, buffer); !piece.empty();
+         piece = next_file_piece(file, buffer)) {
+      EXPECT_LE(piece.size(), kFilePieceSize);
+      read += piece;
+    }
+    close_file_pieces(file);
+    return read;
+  };
+  file_pieces file = open_file_pieces(root.path(), "/db");
+  ASSERT_GE(file.fd, 0);
+  EXPECT_EQ(read_all(file), content);
+  EXPECT_EQ(file.fd, -1);
 
   // A sparse file a little larger than the limit: its last bytes are never
   // read.
@@ -61,22 +68,17 @@ TEST(system_io_test, a_file_is_read_whole_in_pieces_up_to_64_mib) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(pwrite(fd, "end", 3, static_cast<off_t>(kWholeFileLimit)), 3);
   close(fd);
-  file_pieces large(root.path(), "/large");
-  std::size_t total = 0;
-  bool saw_end = false;
-  for (std::string_view piece = large.next(buffer); !piece.empty(); piece = large.next(buffer)) {
-    total += piece.size();
-    saw_end = saw_end || piece.find('e') != std::string_view::npos;
-  }
-  EXPECT_EQ(total, kWholeFileLimit);
-  EXPECT_FALSE(saw_end);
+  file_pieces large = open_file_pieces(root.path(), "/large");
+  const std::string large_read = read_all(large);
+  EXPECT_EQ(large_read.size(), kWholeFileLimit);
+  EXPECT_EQ(large_read.find('e'), std::string::npos);
 
   ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0644), 0);
   ASSERT_EQ(mkdir((root / "dir").c_str(), 0755), 0);
   for (const char* path : {"/fifo", "/dir", "/missing"}) {
-    file_pieces refused(root.path(), path);
-    EXPECT_FALSE(refused.is_open()) << path;
-    EXPECT_TRUE(refused.next(buffer).empty()) << path;
+    file_pieces refused = open_file_pieces(root.path(), path);
+    EXPECT_EQ(refused.fd, -1) << path;
+    EXPECT_EQ(read_all(refused), "") << path;
   }
 }
 
