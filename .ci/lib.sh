@@ -182,7 +182,7 @@ summarize() {
 check_skips() {
   local output=$1 log=$2
   shift 2
-  local entries=("$@") name how reason i pattern want
+  local entries=("$@") name how reason i pattern want skipped=0
   local -A reasons=() used=()
   local unexpected=() unused=()
   grep -q -E '^[0-9]+% tests passed' "$output" || fail "no ctest summary in $output: the tests did not run"
@@ -203,6 +203,7 @@ check_skips() {
       # shellcheck disable=SC2053 # the entry's two halves are patterns
       if [[ $name == $pattern && $reason == $want ]]; then
         used[$i]=1
+        skipped=$((skipped + 1))
         echo "$ci_name: expected skip: $name: $reason"
         continue 2
       fi
@@ -220,7 +221,11 @@ check_skips() {
     echo "$ci_name: on the list of expected skips, but no test skipped so: $i" >&2
   done
   ((${#unexpected[@]} + ${#unused[@]} == 0)) || fail "the skips in $output are not the ones expected"
-  echo "$ci_name: the tests ran, but for the ${#entries[@]} kinds of skip expected"
+  if ((skipped)); then
+    echo "$ci_name: every test ran but $skipped, which skipped as expected"
+  else
+    echo "$ci_name: every test ran, none skipped"
+  fi
 }
 
 # Each test of a LastTest.log that did not pass over, a tab and the reason
