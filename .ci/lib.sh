@@ -75,11 +75,17 @@ keep_install_manifest() {
   fi
 }
 
-# Installs the Debian packages named that are not installed; they stay.
+# Installs the Debian packages named that are not installed for this
+# machine's architecture (or for all); they stay. dpkg-query prints a line
+# for each architecture the package has, once the cross stage has added
+# others.
 need_packages() {
-  local package missing=()
+  local package missing=() native found
+  native=$(dpkg --print-architecture)
   for package in "$@"; do
-    if [ "$(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
+    # dpkg-query fails for a package it has never seen.
+    found=$(dpkg-query -W -f '${Architecture} ${db:Status-Status}\n' "$package" 2>/dev/null) || found=
+    if ! grep -q -x -e "$native installed" -e "all installed" <<<"$found"; then
       missing+=("$package")
     fi
   done
@@ -174,18 +180,18 @@ summarize() {
 # fails the stage, and so does an entry that no test matched (the test now
 # runs: the entry goes).
 #
-# check_skips OUTPUT LOG [ENTRY]...: OUTPUT holds what one ctest run
-# printed (its closing list of the tests that did not run), LOG is that
-# run's Testing/Temporary/LastTest.log (each test's own output, where a
-# GoogleTest skip prints its reason). It fails when OUTPUT has no ctest
-# summary: then no test ran.
+# check_skips LABEL OUTPUT LOG [ENTRY]...: LABEL names the run in messages,
+# OUTPUT holds what one ctest run printed (its closing list of the tests
+# that did not run), LOG is that run's Testing/Temporary/LastTest.log (each
+# test's own output, where a GoogleTest skip prints its reason). It fails
+# when OUTPUT has no ctest summary: then no test ran.
 check_skips() {
-  local output=$1 log=$2
-  shift 2
+  local label=$1 output=$2 log=$3
+  shift 3
   local entries=("$@") name how reason i pattern want skipped=0
   local -A reasons=() used=()
   local unexpected=() unused=()
-  grep -q -E '^[0-9]+% tests passed' "$output" || fail "no ctest summary in $output: the tests did not run"
+  grep -q -E '^[0-9]+% tests passed' "$output" || fail "$label: no ctest summary in $output: the tests did not run"
   if [ -f "$log" ]; then
     while IFS=$'\t' read -r name reason; do
       reasons[$name]=$reason
@@ -204,7 +210,7 @@ check_skips() {
       if [[ $name == $pattern && $reason == $want ]]; then
         used[$i]=1
         skipped=$((skipped + 1))
-        echo "$ci_name: expected skip: $name: $reason"
+        echo "$ci_name: $label: expected skip: $name: $reason"
         continue 2
       fi
     done
@@ -215,16 +221,16 @@ check_skips() {
     [ -n "${used[$i]:-}" ] || unused+=("${entries[i]}")
   done
   for i in "${unexpected[@]}"; do
-    echo "$ci_name: skipped, and not on the list of expected skips: $i" >&2
+    echo "$ci_name: $label: skipped, and not on the list of expected skips: $i" >&2
   done
   for i in "${unused[@]}"; do
-    echo "$ci_name: on the list of expected skips, but no test skipped so: $i" >&2
+    echo "$ci_name: $label: on the list of expected skips, but no test skipped so: $i" >&2
   done
-  ((${#unexpected[@]} + ${#unused[@]} == 0)) || fail "the skips in $output are not the ones expected"
+  ((${#unexpected[@]} + ${#unused[@]} == 0)) || fail "$label: the skips are not the ones expected"
   if ((skipped)); then
-    echo "$ci_name: every test ran but $skipped, which skipped as expected"
+    echo "$ci_name: $label: every test ran but $skipped, which skipped as expected"
   else
-    echo "$ci_name: every test ran, none skipped"
+    echo "$ci_name: $label: every test ran, none skipped"
   fi
 }
 
