@@ -34,19 +34,65 @@ DPKG_COUNT = "ls /var/lib/dpkg/info 2>/dev/null | grep -c '.list$'"
 RPM_COUNT = " ; rpm -qa 2>/dev/null | wc -l"
 RPM_DATABASES = [d + "/" + f for d in ("/var/lib/rpm", "/usr/lib/sysimage/rpm")
                  for f in ("rpmdb.sqlite", "Packages", "Packages.db")]
+NIX_COUNT = "nix-store --query --requisites /run/current-system/sw 2>/dev/null | wc -l"
 WIFI = "iwgetid -r 2>/dev/null"
 IP_PUBLIC = "curl -s --max-time 2 https://api.ipify.org 2>/dev/null"
+
+
+def entries(path, kind, skipped=()):
+    """The names in a database directory that are packages: entries of
+    `kind` ("dir" or "file", links not followed), not hidden, nor starting
+    with one of `skipped`."""
+    try:
+        with os.scandir(path) as listing:
+            return [e.name for e in listing
+                    if not e.name.startswith((".", *skipped))
+                    and (e.is_dir(follow_symlinks=False) if kind == "dir"
+                         else e.is_file(follow_symlinks=False))]
+    except OSError:
+        return []
+
+
+def holds(path, needle):
+    try:
+        with open(path, "rb") as db:
+            return needle in db.read(64 << 20)
+    except OSError:
+        return False
+
+
+def has_native_packages():
+    # The databases the program reads itself where there is no dpkg, rpm or
+    # pacman one: apk, xbps, Portage, pkgtools, eopkg, Guix. A rough test
+    # (one package in it) is enough to know that no command runs.
+    portage = any(entries(os.path.join("/var/db/pkg", c), "dir", ("-MERGING-",))
+                  for c in entries("/var/db/pkg", "dir"))
+    return (holds("/lib/apk/db/installed", b"P:")
+            or holds("/usr/lib/apk/db/installed", b"P:")
+            or holds("/var/db/xbps/pkgdb-0.38.plist", b"<key>pkgver</key>")
+            or portage
+            or entries("/var/lib/pkgtools/packages", "file")
+            or entries("/var/log/packages", "file")
+            or entries("/var/lib/eopkg/package", "dir")
+            or holds("/run/current-system/profile/manifest", b'(("'))
 
 
 def package_commands():
     # A pacman database with packages in it is counted in the program,
     # without a command; rpm runs only where the system keeps its database.
+    # Without dpkg's and rpm's, the system's own database is counted in the
+    # program, and NixOS's through nix-store.
     try:
         if any(not e.startswith(".") for e in os.listdir("/var/lib/pacman/local")):
             return []
     except OSError:
         pass
     has_rpm = any(os.path.isfile(p) for p in RPM_DATABASES)
+    if not has_rpm and not os.path.isdir("/var/lib/dpkg/info"):
+        if has_native_packages():
+            return []
+        if os.path.exists("/run/current-system/sw"):
+            return [NIX_COUNT]
     return [DPKG_COUNT + (RPM_COUNT if has_rpm else "")]
 
 

@@ -20,7 +20,7 @@ inline constexpr command_set kDiskFsCommand = 1u << 0;
 inline constexpr command_set kGpuCommand = 1u << 1;
 inline constexpr command_set kThemeCommand = 1u << 2;
 inline constexpr command_set kFontCommand = 1u << 3;
-// The pacman database and, without one, the package command.
+// The package databases and, without one, the package command.
 inline constexpr command_set kPackagesCommand = 1u << 4;
 inline constexpr command_set kWifiCommand = 1u << 5;
 inline constexpr command_set kIpPublicCommand = 1u << 6;

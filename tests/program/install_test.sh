@@ -4,7 +4,8 @@
 
 # Installs the build tree under a staging DESTDIR and a chosen prefix, and
 # checks what lands there: the program runs, the man page is clean roff that
-# names the installed paths, and the logos and examples are all there.
+# names the installed paths, and the logos, examples and the README's
+# pictures are all there.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -12,6 +13,7 @@ source=$2
 # fail, temp_dir, keep_install_manifest and run_once, as CI has them.
 . "$source/.ci/lib.sh"
 temp_dir work
+# shellcheck disable=SC2154 # temp_dir has set work
 keep_install_manifest "$build" "$work"
 manifest=$build/install_manifest.txt
 prefix=/opt/tessaview-test
@@ -30,6 +32,13 @@ done
 for example in "$source"/examples/*.conf; do
   cmp -s "$example" "$root/share/doc/tessaview/examples/${example##*/}" ||
     fail "example ${example##*/} differs"
+done
+# The README's links to its pictures hold where it is installed.
+mapfile -t pictures < <(grep -o '](docs/[^)]*\.png)' "$source/README.md" | sed 's/^](//; s/)$//')
+((${#pictures[@]})) || fail "the README links no picture"
+for picture in "${pictures[@]}"; do
+  cmp -s "$source/$picture" "$root/share/doc/tessaview/$picture" ||
+    fail "the README's picture $picture is not installed beside it"
 done
 # Nothing of the staging directory may leak into what is installed.
 leak=0
