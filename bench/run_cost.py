@@ -35,7 +35,7 @@ RPM_COUNT = " ; rpm -qa 2>/dev/null | wc -l"
 RPM_DATABASES = [d + "/" + f for d in ("/var/lib/rpm", "/usr/lib/sysimage/rpm")
                  for f in ("rpmdb.sqlite", "Packages", "Packages.db")]
 WIFI = "iwgetid -r 2>/dev/null"
-IP_PUBLIC = "curl -s --max-time 2 https://api.ipify.org 2>/dev/null"
+IP_PUBLIC = "curl -q -s --max-time 2 https://api.ipify.org 2>/dev/null"
 
 
 def package_commands():

@@ -3,6 +3,8 @@
 
 #include "render/logo.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,7 @@ struct logo_table {
 // logos load.
 logo_table normal_logos;
 logo_table small_logos;
+int user_directory = AT_FDCWD;
 
 // The name comes from the system's os-release: it may name a file in logos/
 // and nothing else, so no separator and no "." or ".." of its own.
@@ -41,7 +44,7 @@ void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
       .add(name)
       .add(size == logo_size::small ? "_small" : "")
       .add(".txt");
-  const user_file opened = open_user_file(path);
+  const user_file opened = open_user_file_at(user_directory, path);
   // Another user's logo counts as missing, and says so once: the entry
   // keeps the file from being tried again.
   if (opened.status == user_file_status::foreign) report_foreign_file(path);
@@ -107,6 +110,8 @@ std::int32_t logo_line_count(std::string_view name, logo_size size) {
   const logo_entry* entry = logo_get(name, size);
   return entry ? entry->line_count : 0;
 }
+
+void logo_store_set_directory(int dir_fd) { user_directory = dir_fd; }
 
 void logo_store_clear() {
   normal_logos.entry_count = 0;

@@ -38,6 +38,10 @@ void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
 
 std::int32_t logo_line_count(std::string_view name, logo_size size);
 
+// The directory whose "logos/" the store reads: `dir_fd`, a descriptor the
+// caller keeps open; the current directory until this is called.
+void logo_store_set_directory(int dir_fd);
+
 // Forgets every loaded logo, so the next request reads the files again.
 void logo_store_clear();
 
