@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "app/default_template.h"
 #include "app/help.h"
+#include "common/text.h"
 #include "files/user_files.h"
 #include "render/logo.h"
 #include "render/render.h"
@@ -73,6 +75,23 @@ int open_working_directory() {
   return fd >= 0 ? fd : open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
+// The shipped logos beside the program's own file,
+// "<exe>/../share/tessaview/logos", in `out`; empty when the kernel does not
+// say where the program is.
+std::string_view shipped_beside_program(std::span<char> out) {
+  char exe[tessaview::kLogoDirSize];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof exe) return {};
+  const std::string_view program(exe, static_cast<std::size_t>(n));
+  const std::size_t slash = program.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  constexpr std::string_view kShipped = "/../share/tessaview/logos";
+  // A cut path would name another directory.
+  if (slash + kShipped.size() >= out.size()) return {};
+  tessaview::text_builder(out).add(tessaview::text_part(program, 0, slash)).add(kShipped);
+  return tessaview::fixed_text(out);
+}
+
 // Loads the template this run renders into template_lines and returns its
 // line count: the user's tessaview.conf; the built-in default when that
 // belongs to another user or when none exists (first creating it, with the
@@ -121,7 +140,10 @@ int main(int argc, char** argv) {
   // that cannot be opened holds nothing for the run.
   const int dir_fd = open_working_directory();
   const bool commands_in_root = chdir("/") == 0;
-  tessaview::logo_store_set_directory(dir_fd);
+  char beside_program[tessaview::kLogoDirSize];
+  const std::string_view shipped[] = {shipped_beside_program(beside_program),
+                                      TESSAVIEW_SHIPPED_LOGO_DIR};
+  tessaview::logo_store_set_places(dir_fd, shipped);
 
   // The lines to show come first; only the commands whose facts those lines
   // name are run.
