@@ -73,7 +73,7 @@ void release(walk_end& at) {
   if (at.dir_owned) close_owned(at.dir);
 }
 
-// The directory that a walk looks in next, with its status.
+// Makes "/" the directory the walk looks in next, with its status.
 bool enter_root(walk_end& at) {
   if (at.dir_owned) close_owned(at.dir);
   at.dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
