@@ -36,7 +36,7 @@ RPM_DATABASES = [d + "/" + f for d in ("/var/lib/rpm", "/usr/lib/sysimage/rpm")
                  for f in ("rpmdb.sqlite", "Packages", "Packages.db")]
 NIX_COUNT = "nix-store --query --requisites /run/current-system/sw 2>/dev/null | wc -l"
 WIFI = "iwgetid -r 2>/dev/null"
-IP_PUBLIC = "curl -s --max-time 2 https://api.ipify.org 2>/dev/null"
+IP_PUBLIC = "curl -q -s --max-time 2 https://api.ipify.org 2>/dev/null"
 
 
 def entries(path, kind, skipped=()):
