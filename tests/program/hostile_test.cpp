@@ -117,11 +117,12 @@ TEST_F(hostile_test, logo_of_a_million_lines_shows_its_first_100) {
 }
 
 TEST_F(hostile_test, logo_path_that_is_a_directory_shows_nothing) {
-  ASSERT_EQ(mkdir(logo_path().c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(logo_path("_small").c_str(), 0755), 0);
-  const run_result result = run_template("{logo}x{small_logo}\n");
+  ASSERT_EQ(mkdir(planted_logo_path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(planted_logo_path("_small").c_str(), 0755), 0);
+  write_file(work_ / "tessaview.conf", "{logo}x{small_logo}\n");
+  const run_result result = run_for_logos();
   expect_clean(result, "logo directory");
-  EXPECT_EQ(result.out, "x\n" + std::string(kReset));
+  EXPECT_EQ(result.out, shown_without_logos("x\n" + std::string(kReset)));
 }
 
 TEST_F(hostile_test, tag_names_around_the_127_byte_limit) {

@@ -149,10 +149,14 @@ class safe_run_test : public testing::program_test {
     return run_program(args, work_.path(), environment, launcher);
   }
 
-  // What a first run in a fresh directory shows after its notice.
-  std::string default_summary() {
+  // What a first run in a fresh directory shows after its notice; with
+  // `fixture_os`, a run that sees the fixture os-release.
+  std::string default_summary(bool fixture_os = false) {
     temp_dir fresh;
-    const run_result first = run_program({}, fresh.path(), env());
+    const run_result first =
+        fixture_os
+            ? run_with_fixture_os("true", "cd " + shell_quoted(fresh.path()) + " && exec \"$@\"")
+            : run_program({}, fresh.path(), env());
     EXPECT_TRUE(first.out.starts_with(kNotice)) << first.out;
     return without_digits(first.out.substr(kNotice.size()));
   }
@@ -235,13 +239,13 @@ TEST_F(safe_run_test, only_regular_files_are_read_as_template_or_logo) {
   ASSERT_EQ(symlink("/dev/zero", (work_ / "tessaview.conf").c_str()), 0);
   EXPECT_EQ(run().out, kReset);
 
-  ASSERT_EQ(mkfifo(testing::machine_logo_path(work_).c_str(), 0644), 0);
-  ASSERT_EQ(symlink("/dev/stdin", testing::machine_logo_path(work_, "_small").c_str()), 0);
+  ASSERT_EQ(mkfifo(planted_logo_path().c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/stdin", planted_logo_path("_small").c_str()), 0);
   ASSERT_EQ(unlink((work_ / "tessaview.conf").c_str()), 0);
   write_file(work_ / "tessaview.conf", "{logo}x{small_logo}\n");
-  result = run();
+  result = run_for_logos();
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, "x\n" + std::string(kReset));
+  EXPECT_EQ(result.out, shown_without_logos("x\n" + std::string(kReset)));
 }
 
 // Tools like iwgetid and rpm are often missing, so one planted in the
@@ -431,17 +435,19 @@ TEST_F(safe_run_test, another_users_template_or_logo_is_not_shown) {
   EXPECT_EQ(result.out, "\033]52;c;ZXZpbA==\aroot\n" + std::string(kReset));
 
   // A refused logo is a missing one, said once per file however often the
-  // template asks for it; the other size still shows.
+  // template asks for it; the other size still shows. The runs see the
+  // fixture os-release, so that no installed logo stands in.
+  if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
   ASSERT_EQ(unlink((work_ / "tessaview.conf").c_str()), 0);
   write_file(work_ / "tessaview.conf", "{logo}|{small_logo}\n{logo}|{small_logo}\n");
-  const std::string logo = testing::machine_logo_path(work_);
-  const std::string small_logo = testing::machine_logo_path(work_, "_small");
+  const std::string logo = testing::fixture_logo_path(work_);
+  const std::string small_logo = testing::fixture_logo_path(work_, "_small");
   write_file(logo, "N1\nN2\n");
   write_file(small_logo, "S1\nS2\n");
   ASSERT_EQ(chown(logo.c_str(), kNobody, kNobody), 0);
   const std::string logo_name = logo.substr(work_.path().size() + 1);
   const std::string small_name = small_logo.substr(work_.path().size() + 1);
-  result = run();
+  result = run_with_fixture_os();
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "tessaview: ignoring " + logo_name + ": owned by another user\n");
   EXPECT_EQ(result.out, "|S1\n|S2\n" + std::string(kReset));
@@ -449,7 +455,7 @@ TEST_F(safe_run_test, another_users_template_or_logo_is_not_shown) {
   // The folder above counts too.
   ASSERT_EQ(chown(logo.c_str(), 0, 0), 0);
   ASSERT_EQ(chown((work_ / "logos").c_str(), kNobody, kNobody), 0);
-  result = run();
+  result = run_with_fixture_os();
   EXPECT_EQ(result.err, "tessaview: ignoring " + logo_name +
                             ": owned by another user\n"
                             "tessaview: ignoring " +
@@ -506,12 +512,15 @@ TEST_F(safe_run_test, name_swapped_after_its_check_is_not_followed) {
 // directory closed to others. The links are made here as root.
 TEST_F(safe_run_test, hard_linked_file_is_used_only_from_a_closed_directory) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to judge root's hard-linked files";
-  const std::string summary = default_summary();
+  // The runs see the fixture os-release, so that no installed logo stands
+  // in for a refused one.
+  if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
+  const std::string summary = default_summary(true);
   temp_dir elsewhere;
   const std::string chosen = "\033]52;c;ZXZpbA==\achosen\n";
   write_file(elsewhere / "template", chosen);
   write_file(elsewhere / "logo", "L\n");
-  const std::string logo = testing::machine_logo_path(work_);
+  const std::string logo = testing::fixture_logo_path(work_);
   const std::string logo_name = logo.substr(work_.path().size() + 1);
   ASSERT_EQ(link((elsewhere / "logo").c_str(), logo.c_str()), 0);
   const struct {
@@ -524,7 +533,7 @@ TEST_F(safe_run_test, hard_linked_file_is_used_only_from_a_closed_directory) {
     ASSERT_EQ(link((elsewhere / "template").c_str(), (work_ / "tessaview.conf").c_str()), 0);
     ASSERT_EQ(chmod(work_.path().c_str(), c.mode), 0);
     ASSERT_EQ(chmod((work_ / "logos").c_str(), c.mode), 0);
-    run_result result = run();
+    run_result result = run_with_fixture_os();
     EXPECT_EQ(result.exit_status, 0) << what;
     if (c.used) {
       EXPECT_EQ(result.err, "") << what;
@@ -541,7 +550,7 @@ TEST_F(safe_run_test, hard_linked_file_is_used_only_from_a_closed_directory) {
     // The logo alone, from the same directory.
     unlink((work_ / "tessaview.conf").c_str());
     write_file(work_ / "tessaview.conf", "{logo}|\n");
-    result = run();
+    result = run_with_fixture_os();
     EXPECT_EQ(result.err,
               c.used ? "" : "tessaview: ignoring " + logo_name + ": owned by another user\n")
         << what;
@@ -590,8 +599,8 @@ void safe_run_test::expect_no_device_opened(bool with_proc) {
   const std::string devices = work_ / "devices";
   const std::string device = devices + "/ttyS9";
   ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
-  ASSERT_EQ(symlink(device.c_str(), testing::machine_logo_path(work_).c_str()), 0);
-  ASSERT_EQ(symlink(device.c_str(), testing::machine_logo_path(work_, "_small").c_str()), 0);
+  ASSERT_EQ(symlink(device.c_str(), testing::fixture_logo_path(work_).c_str()), 0);
+  ASSERT_EQ(symlink(device.c_str(), testing::fixture_logo_path(work_, "_small").c_str()), 0);
   temp_dir traces;
   const std::string log = traces / "opens";
   // The node is /dev/null's (1, 3), so a fault shows in the trace alone.
@@ -606,10 +615,11 @@ void safe_run_test::expect_no_device_opened(bool with_proc) {
     } else {
       write_file(work_ / "tessaview.conf", "{logo}x{small_logo}\n");
     }
-    const run_result result = run_in_namespaces(
-        "--mount", setup,
-        std::string(kUntraceableLeakCheck) + " exec " + kStrace + " -f -qq -y -e signal=none -o " +
-            shell_quoted(log) + " -e trace=open,openat,openat2 \"$@\"");
+    // The fixture os-release: no installed logo may stand in for the refused ones.
+    const run_result result =
+        run_with_fixture_os(setup, std::string(kUntraceableLeakCheck) + " exec " + kStrace +
+                                       " -f -qq -y -e signal=none -o " + shell_quoted(log) +
+                                       " -e trace=open,openat,openat2 \"$@\"");
     EXPECT_EQ(result.exit_status, 0) << what;
     EXPECT_EQ(result.err, "") << what;
     EXPECT_EQ(result.out, (template_is_device ? "" : "x\n") + std::string(kReset)) << what;
@@ -631,6 +641,7 @@ void safe_run_test::expect_no_device_opened(bool with_proc) {
 
 TEST_F(safe_run_test, no_device_is_opened_for_a_template_or_logo) {
   if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = strace_missing(); !why.empty()) GTEST_SKIP() << why;
   expect_no_device_opened(true);
 }
@@ -639,6 +650,7 @@ TEST_F(safe_run_test, no_device_is_opened_for_a_template_or_logo) {
 // the type is still checked before that.
 TEST_F(safe_run_test, no_device_is_opened_without_proc) {
   if (const std::string why = proc_hiding_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = strace_missing(); !why.empty()) GTEST_SKIP() << why;
   expect_no_device_opened(false);
 }

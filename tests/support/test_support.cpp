@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -310,6 +312,55 @@ run_result program_test::run_in_namespaces(const std::string& flags, const std::
   return run_program({}, work_.path(), env(), launcher);
 }
 
+std::string program_test::fixture_os_missing() {
+  // The answer cannot change during a run of the tests.
+  static const std::string why = [] {
+    if (access("/etc/os-release", F_OK) != 0 && access("/usr/lib/os-release", F_OK) != 0)
+      return std::string("no os-release here to lay the fixture over");
+    if (geteuid() == 0) return namespaces_missing("--mount");
+    const std::string probe =
+        "/usr/bin/unshare --user --map-root-user --mount /bin/true >/dev/null 2>&1";
+    if (access("/usr/bin/unshare", X_OK) != 0 || std::system(probe.c_str()) != 0)
+      return std::string("unshare --user --map-root-user --mount does not work here");
+    return std::string();
+  }();
+  return why;
+}
+
+run_result program_test::run_with_fixture_os(const std::string& setup, const std::string& then) {
+  const std::string fixture = stubs_ / "os-release";
+  write_file(fixture, "PRETTY_NAME=\"Testix 1\"\nID=" + std::string(kFixtureOsId) + "\n");
+  // Debian's /etc/os-release is a link to /usr/lib/os-release: the mount
+  // lands on the target, and the second one on top of it.
+  const std::string lay =
+      "for file in /etc/os-release /usr/lib/os-release; do if [ -e $file ]; then"
+      " mount --bind " +
+      shell_quoted(fixture) + " $file || exit 1; fi; done";
+  const std::string flags = geteuid() == 0 ? "--mount" : "--user --map-root-user --mount";
+  return run_in_namespaces(flags, lay + " && " + setup, then);
+}
+
+std::string program_test::planted_logo_path(std::string_view suffix) {
+  return fixture_os_missing().empty() ? fixture_logo_path(work_, suffix)
+                                      : machine_logo_path(work_, suffix);
+}
+
+run_result program_test::run_for_logos() {
+  return fixture_os_missing().empty() ? run_with_fixture_os() : run();
+}
+
+std::string program_test::shown_without_logos(const std::string& exact) {
+  if (fixture_os_missing().empty()) return exact;
+  const std::string logos = work_ / "logos";
+  const std::string aside = stubs_ / "logos-aside";
+  const bool moved = rename(logos.c_str(), aside.c_str()) == 0;
+  if (!moved && errno != ENOENT) ADD_FAILURE() << "cannot set " << logos << " aside";
+  const std::string shown = run().out;
+  if (moved && rename(aside.c_str(), logos.c_str()) != 0)
+    ADD_FAILURE() << "cannot put " << logos << " back";
+  return shown;
+}
+
 std::string shell_quoted(const std::string& text) {
   std::string out = "'";
   for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
@@ -325,6 +376,11 @@ std::string machine_logo_path(const temp_dir& dir, std::string_view suffix) {
   probe_os_release(info, "/");
   mkdir((dir / "logos").c_str(), 0755);
   return dir / ("logos/" + std::string(fixed_text(info.os_id)) + std::string(suffix) + ".txt");
+}
+
+std::string fixture_logo_path(const temp_dir& dir, std::string_view suffix) {
+  mkdir((dir / "logos").c_str(), 0755);
+  return dir / ("logos/" + std::string(kFixtureOsId) + std::string(suffix) + ".txt");
 }
 
 void write_stub(const std::string& dir, const std::string& name, const std::string& body,

@@ -84,8 +84,15 @@ std::size_t default_template_lines();
 
 // The program always reads "/", so a logo it shows must be named as this
 // machine's os-release names it: the path of logos/<ID><suffix>.txt under
-// `dir`, with logos/ made.
+// `dir`, with logos/ made. A logo found there wins over an installed one;
+// where a test needs none to show, it runs with the fixture os-release.
 std::string machine_logo_path(const temp_dir& dir, std::string_view suffix = "");
+
+// The ID of the fixture os-release: no package ships a logo for it, so
+// the logos installed on the machine cannot show in a run that sees it.
+inline constexpr std::string_view kFixtureOsId = "testix";
+// The path of logos/testix<suffix>.txt under `dir`, with logos/ made.
+std::string fixture_logo_path(const temp_dir& dir, std::string_view suffix = "");
 
 // A program `name` in `dir` that runs `body` with /bin/sh; with a `log`
 // path, it first appends its name and arguments there, one call a line. It
@@ -142,6 +149,26 @@ class program_test : public ::testing::Test {
   // command line in which the program is "$@"; in work_, with env().
   run_result run_in_namespaces(const std::string& flags, const std::string& setup,
                                const std::string& then = "exec \"$@\"");
+
+  // Empty where a run can see the fixture os-release: as root with
+  // `unshare --mount`, as any other user with `unshare --user
+  // --map-root-user --mount`; otherwise why not.
+  static std::string fixture_os_missing();
+  // As run_in_namespaces, in those namespaces, with the fixture os-release
+  // (ID kFixtureOsId) laid over /etc/os-release and /usr/lib/os-release.
+  run_result run_with_fixture_os(const std::string& setup = "true",
+                                 const std::string& then = "exec \"$@\"");
+
+  // For tests that may run as any user and pin a logo that must not show.
+  // Where fixture_os_missing() is empty, run_for_logos() runs with the
+  // fixture os-release and planted_logo_path() names logos/testix*.txt;
+  // elsewhere both go by the machine's own ID, whose installed logo may show.
+  std::string planted_logo_path(std::string_view suffix = "");
+  run_result run_for_logos();
+  // What run_for_logos() must show when work_/logos/ gives it no logo:
+  // `exact` with the fixture os-release; elsewhere what such a run shows
+  // with logos/ set aside, the machine's installed logo (if any) included.
+  std::string shown_without_logos(const std::string& exact);
 
   temp_dir work_;
   temp_dir stubs_;

@@ -20,9 +20,12 @@ mode_t mode_of(const std::string& path) {
   return st.st_mode & 07777;
 }
 
+// Some cases run the program.
+class test_support_test : public program_test {};
+
 // Tests run as root: a clean-up that followed links would change system
 // files that the temporary directories link to.
-TEST(test_support_test, temp_dir_clean_up_never_follows_a_link_out_of_the_directory) {
+TEST_F(test_support_test, temp_dir_clean_up_never_follows_a_link_out_of_the_directory) {
   temp_dir outside;
   write_file(outside / "file", "kept\n");
   ASSERT_EQ(chmod((outside / "file").c_str(), 0644), 0);
@@ -52,7 +55,7 @@ TEST(test_support_test, temp_dir_clean_up_never_follows_a_link_out_of_the_direct
 
 // The labels are read from the template: a reading that found none, or
 // took a line for a label, would leave the tests that walk them empty.
-TEST(test_support_test, default_labels_are_the_fact_lines_of_the_template) {
+TEST_F(test_support_test, default_labels_are_the_fact_lines_of_the_template) {
   std::size_t fact_lines = 0;
   std::size_t conditional_lines = 0;
   for (const std::string& line : split_lines(std::string(kDefaultTemplate))) {
@@ -72,6 +75,23 @@ TEST(test_support_test, default_labels_are_the_fact_lines_of_the_template) {
   EXPECT_EQ(optional, conditional_lines);
   EXPECT_EQ(labels.front().text, "OS");
   EXPECT_EQ(labels.back().text, "DNS");
+}
+
+// The tests that must see no installed logo name theirs with
+// planted_logo_path() and run with run_for_logos(): the two must agree, or
+// such a test would pass without ever reaching the logo it plants. With
+// the fixture os-release the run sees the fixture's ID and name.
+TEST_F(test_support_test, run_for_logos_shows_the_logo_planted_for_it) {
+  write_file(planted_logo_path(), "P\n");
+  write_file(work_ / "tessaview.conf", "{logo}|{os}\n");
+  const run_result result = run_for_logos();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  if (fixture_os_missing().empty()) {
+    EXPECT_EQ(result.out, "P|Testix 1\n" + std::string(kReset));
+  } else {
+    EXPECT_TRUE(result.out.starts_with("P|")) << result.out;
+  }
 }
 
 }  // namespace
