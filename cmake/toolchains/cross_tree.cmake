@@ -33,8 +33,12 @@ set(TESSAVIEW_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, 
 # the cross tree before any that the host's /etc/ld.so.cache lists: the host
 # may have copies of its own for this architecture (x86-64's /lib32, or a
 # multiarch libc6) from another build of the C library, and the loader hangs
-# or fails on those. -L roots the loader's own look-ups there too.
+# or fails on those. No -L: qemu would then look every absolute path up
+# in the cross tree first, "/" included, and a walk of the user's files
+# from "/" would walk the cross tree. The program qemu runs is the loader,
+# so the program's /proc/self/exe names the loader (folder_test says so).
 set(target_root /usr/${cross_triplet})
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${cross_qemu} -L ${target_root} ${target_root}/${cross_loader} --library-path ${target_root}/lib
+    ${cross_qemu} ${target_root}/${cross_loader} --library-path ${target_root}/lib
     CACHE STRING "Runs the target's programs")
+set(TESSAVIEW_EMULATOR_RUNS_LOADER ON CACHE BOOL "The emulator runs the target's loader, which runs the program")

@@ -84,20 +84,30 @@ cmp -s "$source/examples/background.conf" "$folder/tessaview.conf" ||
   fail "tessaview.conf is not the example copied over it"
 [ ! -e "$home/elsewhere/tessaview.conf" ] || fail "the shell function wrote a template elsewhere"
 [ -s "$home/elsewhere.out" ] || fail "the shell function's run printed nothing"
-# With no link in the folder, the program shows this machine's shipped logo,
-# when one is shipped, from beside itself in the stage; a drawing of the
-# user's under that name replaces it.
+# With no link in the folder, the program shows this machine's shipped logo
+# from beside itself in the stage; a drawing of the user's under that name
+# replaces it. Where that cannot be seen, the test says why and exits 77,
+# which ctest reports as a skip.
 # shellcheck source=/dev/null # the machine's own file
 id=$(. /etc/os-release 2>/dev/null && echo "${ID:-}")
-if [ -n "$id" ] && [ -f "$logos/$id.txt" ]; then
+unseen=
+if [ -z "$id" ] || [ ! -f "$logos/$id.txt" ]; then
+  unseen="no logo is shipped for this machine's ID '$id'"
+else
   first=$(grep -m 1 '[^ ]' "$logos/$id.txt" | sed 's/ *$//')
-  grep -qF -- "$first" "$home/elsewhere.out" || fail "the output lacks the shipped $id logo"
+  if [ -n "${TESSAVIEW_EMULATOR_RUNS_LOADER:-}" ] && [ "$TESSAVIEW_EMULATOR_RUNS_LOADER" != OFF ]; then
+    unseen="the emulator runs the target's loader, so /proc/self/exe names the loader, not the staged program"
+  else
+    grep -qF -- "$first" "$home/elsewhere.out" || fail "the output lacks the shipped $id logo"
+  fi
   as_user "cd ~/.config/tessaview && cp $logos/$id.txt logos/ && echo my-own-drawing >logos/$id.txt &&
     tessaview >~/redrawn.out" || fail "redrawing a shipped logo failed"
   grep -qF my-own-drawing "$home/redrawn.out" || fail "the user's drawing does not show"
   if grep -qF -- "$first" "$home/redrawn.out"; then fail "the shipped $id logo still shows"; fi
   cmp -s "$source/logos/$id.txt" "$logos/$id.txt" || fail "the installed logo changed"
-else
-  echo "folder_test: no logo is shipped for ID '$id'; the shipped-logo checks are skipped"
 fi
 echo "folder_test: the README's folder steps work as $who"
+if [ -n "$unseen" ]; then
+  echo "folder_test: the shipped logo beside the program is not checked: $unseen"
+  exit 77
+fi
