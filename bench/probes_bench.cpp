@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "sysinfo/collect.h"
 #include "sysinfo/control_filter.h"
+#include "sysinfo/fields.h"
 #include "sysinfo/parsers.h"
 #include "sysinfo/system_io.h"
 
@@ -22,7 +23,7 @@ void BM_probes_without_commands(benchmark::State& state) {
   for (auto _ : state) {
     use_safe_command_path();
     for (const probe_step& step : collection_probes()) {
-      if (step.command == kNoCommands) step.fill(info, "/");
+      if (step_runs(step, kNoCommands)) step.fill(info, "/");
     }
     strip_controls(info);
     benchmark::DoNotOptimize(info);

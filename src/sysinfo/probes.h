@@ -21,8 +21,7 @@ namespace tessaview {
 // `dir_fd`, without following a link.
 bool is_package_entry(int dir_fd, const ::dirent& entry);
 
-// Probes, in the order of the collection's table (collection_probes,
-// collect.h).
+// Probes, in the order of the collection's table (kProbeSteps, fields.h).
 
 void probe_user(sys_info& info);
 void probe_host(sys_info& info);
