@@ -217,15 +217,11 @@ TEST_F(docs_test, vocabulary_spans_name_every_variable_outside_comments) {
   }
 }
 
-// What the vocabulary spans show as a tag is one the renderer understands,
-// or a placeholder for what the reader writes there.
+// What the vocabulary spans show as a tag is one the renderer understands:
+// a placeholder such as {fg:R,G,B} or {align:ID} is a tag it takes too.
 TEST_F(docs_test, every_tag_the_vocabulary_spans_show_is_understood) {
-  constexpr std::string_view kPlaceholders[] = {"zz"};
   for (const document& document : documents()) {
     for (const std::string& tag : written_tags(vocabulary_span(document))) {
-      if (std::find(std::begin(kPlaceholders), std::end(kPlaceholders), tag) !=
-          std::end(kPlaceholders))
-        continue;
       const std::string printed = render_lines({"{" + tag + "}"}, MODE_PRINT, info_);
       EXPECT_EQ(printed.find("{" + tag + "}"), std::string::npos)
           << document.name << ": {" << tag << "}";

@@ -14,7 +14,8 @@ namespace tessaview {
 // Flat and pointer-free: filling it never allocates and reading it never
 // fails. Texts are NUL-terminated; sizes are capacities in bytes with the
 // terminator included. Amounts are whole MiB (1,048,576 bytes), cut toward
-// zero.
+// zero. Each field has its row in kFields (fields.h), which says what
+// fills it and what it holds when its source fails.
 struct sys_info {
   char user[128];  // or kUnknownName
   char host[256];
