@@ -16,7 +16,13 @@
 
 namespace tessaview {
 
+const io_watch* g_io_watch = nullptr;
+
 namespace {
+
+void watch_command(const char* command, int status) {
+  if (g_io_watch) g_io_watch->command(command, status);
+}
 
 // popen with the shell's standard error on /dev/null. The commands send
 // their tools' errors there themselves, but the shell has messages of its own
@@ -71,7 +77,7 @@ void command_output(const char* command, std::span<char> out) {
   if (out.empty()) return;
   out[0] = '\0';
   std::FILE* pipe = open_command(command);
-  if (!pipe) return;
+  if (!pipe) return watch_command(command, -1);
   std::size_t length = 0;
   while (length + 1 < out.size()) {
     const std::size_t n = std::fread(out.data() + length, 1, out.size() - 1 - length, pipe);
@@ -79,7 +85,7 @@ void command_output(const char* command, std::span<char> out) {
     length += n;
   }
   out[length] = '\0';
-  pclose(pipe);
+  watch_command(command, pclose(pipe));
 }
 
 void safe_command_path(std::string_view path, std::span<char> out) {
@@ -119,8 +125,12 @@ std::optional<std::string_view> try_read_text_file(std::string_view root, std::s
                                                    std::span<char, 4096> scratch) {
   scratch[0] = '\0';
   char full[kPathSize];
-  if (!join_root(root, path, full)) return std::nullopt;
+  if (!join_root(root, path, full)) {
+    if (g_io_watch) g_io_watch->file(path, false);
+    return std::nullopt;
+  }
   const int fd = open(full, O_RDONLY | O_CLOEXEC);
+  if (g_io_watch) g_io_watch->file(full, fd >= 0);
   if (fd < 0) return std::nullopt;
   const ssize_t n = read(fd, scratch.data(), scratch.size() - 1);
   close(fd);
@@ -139,7 +149,7 @@ void command_first_line(const char* command, std::span<char> out) {
   if (out.empty()) return;
   out[0] = '\0';
   std::FILE* pipe = open_command(command);
-  if (!pipe) return;
+  if (!pipe) return watch_command(command, -1);
   const int room = static_cast<int>(std::min<std::size_t>(out.size(), INT_MAX));
   if (room > 1 && std::fgets(out.data(), room, pipe)) {
     out[std::strcspn(out.data(), "\n")] = '\0';
@@ -148,7 +158,7 @@ void command_first_line(const char* command, std::span<char> out) {
   }
   // Closing the stream first means a command still writing gets a broken
   // pipe instead of waiting for a reader forever.
-  pclose(pipe);
+  watch_command(command, pclose(pipe));
 }
 
 }  // namespace tessaview

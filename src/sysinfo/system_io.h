@@ -16,6 +16,16 @@ namespace tessaview {
 inline constexpr std::size_t kPathSize = 4096;           // bytes, terminator included
 inline constexpr std::size_t kCommandSize = 4096 + 256;  // a rooted path and the command
 
+// Watches the reads and commands for the facts program, which shows where
+// each fact came from: every file open (the rooted path, and whether it
+// opened) and every command's end (pclose's status, -1 when it could not
+// start). Null in the program, which so records nothing.
+struct io_watch {
+  void (*file)(std::string_view path, bool opened);
+  void (*command)(const char* command, int status);
+};
+extern const io_watch* g_io_watch;
+
 // Every file the probes read is a root directory joined with its absolute
 // path; the program uses "/", tests a fixture tree. False when the joined
 // path does not fit, since a cut path could name another file.
