@@ -35,7 +35,7 @@ BENCHMARK(BM_probes_without_commands)->Unit(benchmark::kMicrosecond);
 // The CPU name of an arm64 machine: no "model name", so the whole 4095 bytes
 // are scanned for the cores' codes, with two kinds of core.
 void BM_cpu_name_arm64(benchmark::State& state) {
-  static char text[4096];
+  static char text[kFileTextSize];
   text_builder cpuinfo(text);
   for (int cpu = 0; cpuinfo.size() < sizeof text - 1; ++cpu) {
     cpuinfo.add("processor\t: ")

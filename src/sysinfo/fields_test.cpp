@@ -17,6 +17,7 @@
 #include "render/variables.h"
 #include "sample_info.h"
 #include "sysinfo/collect.h"
+#include "sysinfo/system_io.h"
 #include "test_support.h"
 
 namespace tessaview {
@@ -120,7 +121,7 @@ class fields_test : public ::testing::Test {
     for (const char* name :
          {"SHELL", "LANG", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_TYPE", "TERM"})
       set_env(name, "fixture");
-    char cwd[4096];
+    char cwd[kPathSize];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     old_cwd_ = cwd;
     ASSERT_EQ(chdir(work_.path().c_str()), 0);

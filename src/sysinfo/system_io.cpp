@@ -122,7 +122,7 @@ void use_safe_command_path() {
 }
 
 std::optional<std::string_view> try_read_text_file(std::string_view root, std::string_view path,
-                                                   std::span<char, 4096> scratch) {
+                                                   std::span<char, kFileTextSize> scratch) {
   scratch[0] = '\0';
   char full[kPathSize];
   if (!join_root(root, path, full)) {
@@ -141,7 +141,7 @@ std::optional<std::string_view> try_read_text_file(std::string_view root, std::s
 }
 
 std::string_view read_text_file(std::string_view root, std::string_view path,
-                                std::span<char, 4096> scratch) {
+                                std::span<char, kFileTextSize> scratch) {
   return try_read_text_file(root, path, scratch).value_or(std::string_view());
 }
 

@@ -13,8 +13,11 @@
 
 namespace tessaview {
 
-inline constexpr std::size_t kPathSize = 4096;           // bytes, terminator included
-inline constexpr std::size_t kCommandSize = 4096 + 256;  // a rooted path and the command
+inline constexpr std::size_t kPathSize = 4096;  // bytes, terminator included
+// A rooted path and the command around it.
+inline constexpr std::size_t kCommandSize = kPathSize + 256;
+// The scratch of one file read, in bytes, terminator included.
+inline constexpr std::size_t kFileTextSize = 4096;
 
 // Watches the reads and commands for the facts program, which shows where
 // each fact came from: every file open (the rooted path, and whether it
@@ -37,14 +40,14 @@ bool join_root(std::string_view root, std::string_view path, std::span<char> out
 bool build_rooted_command(std::string_view root, std::string_view before, std::string_view path,
                           std::string_view after, std::span<char> out);
 
-// Up to 4095 bytes of the file at root + path, in one read, as text cut at
+// Up to kFileTextSize - 1 bytes of the file at root + path, in one read, as text cut at
 // its first NUL; empty when the file cannot be read.
 std::string_view read_text_file(std::string_view root, std::string_view path,
-                                std::span<char, 4096> scratch);
+                                std::span<char, kFileTextSize> scratch);
 // The same, but nothing when the file cannot be opened or read, so that a
 // caller can tell a missing file from an empty one.
 std::optional<std::string_view> try_read_text_file(std::string_view root, std::string_view path,
-                                                   std::span<char, 4096> scratch);
+                                                   std::span<char, kFileTextSize> scratch);
 
 // The first line of what `command` prints through the system shell, without
 // its newline, cut to the room; the rest of the output is dropped. Empty when

@@ -39,7 +39,7 @@ using testing::split_lines;
 using testing::temp_dir;
 using testing::write_file;
 
-constexpr uid_t kNobody = 65534;
+const uid_t kNobody = testing::nobody_uid();
 constexpr char kStrace[] = "/usr/bin/strace";
 // LeakSanitizer cannot work under ptrace, so a sanitized program that strace
 // runs checks no leaks; any other build ignores the variable.

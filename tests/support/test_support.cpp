@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -307,6 +308,11 @@ run_result program_test::run_in_namespaces(const std::string& flags, const std::
   launcher.push_back(script);
   launcher.push_back("sh");
   return run_program({}, work_.path(), env(), launcher);
+}
+
+uid_t nobody_uid() {
+  const passwd* entry = getpwnam("nobody");
+  return entry ? entry->pw_uid : static_cast<uid_t>(-1);
 }
 
 std::string shell_quoted(const std::string& text) {

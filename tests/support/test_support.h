@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdio>
 #include <string>
@@ -148,6 +149,11 @@ class program_test : public ::testing::Test {
   temp_dir work_;
   temp_dir stubs_;
 };
+
+// The user nobody's ID, as the system's user database gives it; -1, which
+// chown refuses, without one. The tests that give files to another user
+// give them to nobody.
+uid_t nobody_uid();
 
 // `text` quoted for a shell command line.
 std::string shell_quoted(const std::string& text);
