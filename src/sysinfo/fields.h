@@ -239,14 +239,30 @@ inline constexpr std::size_t kTextFieldCount = [] {
   return count;
 }();
 
-// Every text field of the record, for what applies to all of them.
-inline std::array<std::span<char>, kTextFieldCount> text_fields(sys_info& info) {
-  std::array<std::span<char>, kTextFieldCount> texts;
+namespace detail {
+inline constexpr auto kTextStorage = [] {
+  std::array<std::span<char> (*)(sys_info&), kTextFieldCount> texts{};
   std::size_t next = 0;
   for (const field& f : kFields) {
-    if (f.type == field_type::text) texts[next++] = f.text(info);
+    if (f.type == field_type::text) texts[next++] = f.text;
   }
   return texts;
+}();
+}  // namespace detail
+
+namespace detail {
+// Each call from a constant of the table, so that the compiler writes the
+// spans as the members themselves.
+template <std::size_t... index>
+std::array<std::span<char>, kTextFieldCount> text_fields(sys_info& info,
+                                                         std::index_sequence<index...>) {
+  return {kTextStorage[index](info)...};
+}
+}  // namespace detail
+
+// Every text field of the record, for what applies to all of them.
+inline std::array<std::span<char>, kTextFieldCount> text_fields(sys_info& info) {
+  return detail::text_fields(info, std::make_index_sequence<kTextFieldCount>());
 }
 
 // The name whose appearance in a template calls for each command: the name
