@@ -8,6 +8,7 @@
 // cases' field names and the facts program.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -129,6 +130,11 @@ inline constexpr command_set command_of(step id) {
   }
   return 1u << before;
 }
+
+static_assert(std::count_if(std::begin(kProbeSteps), std::end(kProbeSteps),
+                            [](const probe_step& s) { return s.command == runs::command; }) <=
+                  static_cast<std::ptrdiff_t>(sizeof(command_set) * 8),
+              "one bit per command-backed step");
 
 inline constexpr command_set kAllCommands = [] {
   command_set all = kNoCommands;
