@@ -17,6 +17,9 @@ install(TARGETS tessaview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT 
 install(DIRECTORY logos/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessaview/logos COMPONENT program
         FILES_MATCHING PATTERN "*.txt")
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+# The README's pictures, where its links (docs/screenshot.png) find them.
+file(GLOB readme_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT program)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT program
         FILES_MATCHING PATTERN "*.conf")
 

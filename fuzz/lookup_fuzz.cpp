@@ -42,6 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (static_cast<unsigned char>(*byte) < 0x20 || *byte == 0x7F) __builtin_trap();
     }
   }
+  // A database cut anywhere between two pieces counts as it does whole; the
+  // capacity byte chooses the cut.
+  const std::size_t cut = capacity % (text.size() + 1);
+  const auto same_count_when_cut = [&](auto whole, auto halves) {
+    whole.feed(text);
+    halves.feed(text.substr(0, cut));
+    halves.feed(text.substr(cut));
+    if (whole.count() != halves.count() || whole.count() < 0) __builtin_trap();
+  };
+  same_count_when_cut(apk_package_counter(), apk_package_counter());
+  same_count_when_cut(xbps_package_counter(), xbps_package_counter());
+  same_count_when_cut(guix_package_counter(), guix_package_counter());
+  (void)is_placeholder_model(text);
   (void)sum_package_counts(text);
   (void)parse_cpu_freq_mhz(text);
   (void)parse_leading_int(text);

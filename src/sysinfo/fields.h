@@ -96,7 +96,7 @@ inline constexpr probe_step kProbeSteps[] = {
     {step::theme, detail::without_root<probe_theme>, runs::command, ""},
     {step::font, detail::without_root<probe_font>, runs::command, ""},
     {step::packages, probe_packages, runs::command,
-     "the package databases' directories, then a package command"},
+     "the package databases' directories and files, then a package command"},
     {step::battery, probe_battery, runs::no_command, "the power supplies' directories"},
     {step::date_time, detail::without_root<probe_date_time>, runs::no_command,
      "time(), localtime_r()"},

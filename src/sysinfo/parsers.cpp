@@ -235,6 +235,221 @@ std::int32_t sum_package_counts(std::string_view output) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
 }
 
+namespace {
+
+void count_one(std::int32_t& count) {
+  if (count < INT32_MAX) ++count;
+}
+
+const char* find_byte(const char* from, const char* end, char byte) {
+  const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+  return found ? static_cast<const char*>(found) : end;
+}
+
+}  // namespace
+
+// The rest of a line is skipped with memchr: most lines are the files'
+// names and checksums, and a database lists tens of thousands.
+void apk_package_counter::feed(std::string_view piece) {
+  const char* at = piece.data();
+  const char* const end = at + piece.size();
+  while (at < end) {
+    if (state_ == state::in_line) {
+      at = find_byte(at, end, '\n');
+      if (at == end) return;
+      ++at;
+      state_ = state::line_start;
+      continue;
+    }
+    const char ch = *at++;
+    if (ch == '\n') {
+      state_ = state::line_start;
+    } else if (state_ == state::line_start && ch == 'P') {
+      state_ = state::after_p;
+    } else {
+      if (state_ == state::after_p && ch == ':') count_one(count_);
+      state_ = state::in_line;
+    }
+  }
+}
+
+void xbps_package_counter::end_tag() {
+  in_tag_ = false;
+  if (special_) return;
+  const std::string_view name(name_, name_size_);
+  if (name == "key") {
+    if (!closing_ && !self_closing_ && depth_ == 1) {
+      in_key_ = true;
+      key_size_ = 0;
+    } else if (closing_ && in_key_) {
+      in_key_ = false;
+      after_key_ = std::string_view(key_, key_size_) == "_XBPS_" ? pending::own : pending::package;
+    }
+  } else if (name == "dict" || name == "array") {
+    if (closing_) {
+      if (depth_ > 0) --depth_;
+      return;
+    }
+    if (depth_ == 1) {
+      if (name == "dict" && after_key_ == pending::package) count_one(count_);
+      after_key_ = pending::nothing;
+    }
+    if (!self_closing_) ++depth_;
+  } else if (!closing_ && depth_ == 1) {
+    after_key_ = pending::nothing;  // a value that is no dictionary
+  }
+}
+
+// Text between tags is skipped with memchr but for a key of the top
+// dictionary, whose first bytes are kept.
+void xbps_package_counter::feed(std::string_view piece) {
+  const char* at = piece.data();
+  const char* const end = at + piece.size();
+  while (at < end) {
+    if (!in_tag_) {
+      const char* const open = find_byte(at, end, '<');
+      for (; in_key_ && at < open; ++at) {
+        if (key_size_ < sizeof key_) key_[key_size_++] = *at;
+      }
+      at = open;
+      if (at == end) return;
+      ++at;
+      in_tag_ = true;
+      tag_started_ = closing_ = special_ = name_done_ = self_closing_ = false;
+      name_size_ = 0;
+      // A tag whole in this piece is taken at once; one cut at the piece's
+      // end goes on byte by byte below.
+      const char* const close = find_byte(at, end, '>');
+      if (close == end) continue;
+      const std::string_view tag(at, static_cast<std::size_t>(close - at));
+      closing_ = tag.starts_with('/');
+      const std::string_view named = text_from(tag, closing_ ? 1 : 0);
+      special_ = named.starts_with('?') || named.starts_with('!');
+      self_closing_ = tag.ends_with('/');
+      name_size_ = 0;
+      for (const char ch : text_part(named, 0, kNameRoom)) {
+        if (is_c_space(ch) || ch == '/') break;
+        name_[name_size_++] = ch;
+      }
+      at = close + 1;
+      end_tag();
+      continue;
+    }
+    const char ch = *at++;
+    if (ch == '>') {
+      end_tag();
+      continue;
+    }
+    if (!tag_started_) {
+      tag_started_ = true;
+      if (ch == '/') {
+        closing_ = true;
+        continue;
+      }
+      special_ = ch == '?' || ch == '!';
+    }
+    self_closing_ = ch == '/';
+    if (name_done_) continue;
+    if (is_c_space(ch) || ch == '/') {
+      name_done_ = true;
+    } else if (name_size_ < kNameRoom) {
+      name_[name_size_++] = ch;
+    }
+  }
+}
+
+void guix_package_counter::end_symbol() {
+  first_ = first::seen;
+  if (depth_ == 2 && packages_depth_ == 0 && std::string_view(symbol_, symbol_size_) == "packages")
+    packages_depth_ = depth_;
+}
+
+void guix_package_counter::feed(std::string_view piece) {
+  for (const char ch : piece) {
+    if (done_) return;
+    if (in_comment_) {
+      in_comment_ = ch != '\n';
+      continue;
+    }
+    if (in_string_) {
+      if (escaped_) {
+        escaped_ = false;
+      } else if (ch == '\\') {
+        escaped_ = true;
+      } else if (ch == '"') {
+        in_string_ = false;
+      }
+      continue;
+    }
+    const bool delimiter = is_c_space(ch) || ch == '(' || ch == ')' || ch == '"' || ch == ';';
+    if (first_ == first::in_symbol) {
+      if (!delimiter) {
+        if (symbol_size_ < kSymbolRoom) symbol_[symbol_size_++] = ch;
+        continue;
+      }
+      end_symbol();
+    }
+    switch (ch) {
+      case '"':
+        if (first_ == first::awaited && packages_depth_ > 0 && depth_ == packages_depth_ + 2)
+          count_one(count_);
+        first_ = first::seen;
+        in_string_ = true;
+        break;
+      case ';':
+        in_comment_ = true;
+        break;
+      case '(':
+        if (depth_ < INT32_MAX) ++depth_;
+        first_ = first::awaited;
+        break;
+      case ')':
+        first_ = first::seen;
+        if (depth_ > 0) --depth_;
+        done_ = packages_depth_ > 0 && depth_ < packages_depth_;
+        break;
+      default:
+        if (is_c_space(ch)) break;
+        if (first_ == first::awaited) {
+          first_ = first::in_symbol;
+          symbol_size_ = 0;
+          symbol_[symbol_size_++] = ch;
+        }
+        break;
+    }
+  }
+}
+
+// As the firmware writes them, compared without regard to case.
+bool is_placeholder_model(std::string_view value) {
+  while (!value.empty() && is_c_space(value.front())) value.remove_prefix(1);
+  while (!value.empty() && is_c_space(value.back())) value.remove_suffix(1);
+  constexpr std::string_view kPlaceholders[] = {
+      "To be filled by O.E.M.",
+      "System Product Name",
+      "Default string",
+      "Not Applicable",
+      "Not Specified",
+      "None",
+      "O.E.M.",
+      "OEM",
+      "Type1ProductConfigId",
+      "All Series",
+      "Unknown",
+      "System Version",
+      "x.x",
+  };
+  const auto lower = [](char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+  };
+  return std::any_of(std::begin(kPlaceholders), std::end(kPlaceholders),
+                     [&](std::string_view placeholder) {
+                       return placeholder.size() == value.size() &&
+                              std::equal(value.begin(), value.end(), placeholder.begin(),
+                                         [&](char a, char b) { return lower(a) == lower(b); });
+                     });
+}
+
 // The first IPv4 address other than 127.0.0.1, in list order, whatever the
 // interface's flags: "address (interface)".
 void fill_ip_local(const ifaddrs* list, std::span<char> out) {

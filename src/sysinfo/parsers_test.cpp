@@ -249,6 +249,172 @@ TEST(parsers_test, package_counts_add_two_lines) {
   for (const auto& [output, count] : cases) EXPECT_EQ(sum_package_counts(output), count) << output;
 }
 
+// A counter fed `text` whole, cut in two at every position and byte by
+// byte: a line or a token split between pieces counts as it does whole.
+template <typename Counter>
+void expect_count_at_every_cut(std::string_view text, std::int32_t expected) {
+  Counter whole;
+  whole.feed(text);
+  EXPECT_EQ(whole.count(), expected) << text;
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    Counter halves;
+    halves.feed(text.substr(0, cut));
+    halves.feed(text.substr(cut));
+    ASSERT_EQ(halves.count(), expected) << "cut at " << cut << " of\n" << text;
+  }
+  Counter bytes;
+  for (const char& byte : text) bytes.feed({&byte, 1});
+  EXPECT_EQ(bytes.count(), expected) << text;
+}
+
+constexpr std::string_view kApkInstalled =
+    "C:Q1AbCdEf=\nP:musl\nV:1.2.4-r2\nA:x86_64\nR:ld-musl-x86_64.so.1\n"
+    "Z:Q1xyz=\n\nP:busybox\nV:1.36.1-r5\nF:bin\nR:busybox\nR:P:not-a-package\n\n"
+    "C:Q1=\nP:alpine-baselayout\nV:3.4.3-r1\n";
+
+TEST(parsers_test, apk_counts_the_lines_that_start_with_p_colon) {
+  const std::pair<std::string_view, std::int32_t> cases[] = {
+      {kApkInstalled, 3},
+      // A last record without its final newline, cut in its name line.
+      {"P:musl\nV:1.2.4\n\nP:busy", 2},
+      {"P:", 1},
+      {"", 0},
+      {"\n\n", 0},
+      // Only a whole "P:" at the start of a line: not lower case, not later
+      // in a line, not a "P" alone.
+      {"p:musl\nPP:x\n P:y\nP\n:\nR:P:z\nV:P:\n", 0},
+  };
+  for (const auto& [text, count] : cases)
+    expect_count_at_every_cut<apk_package_counter>(text, count);
+}
+
+constexpr std::string_view kXbpsPkgdb = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>_XBPS_ALTERNATIVES_</key>
+	<dict>
+		<key>awk</key>
+		<array>
+			<string>awk:/usr/bin/awk</string>
+		</array>
+	</dict>
+	<key>base-files</key>
+	<dict>
+		<key>automatic-install</key>
+		<false/>
+		<key>pkgver</key>
+		<string>base-files-0.143_1</string>
+		<key>run_depends</key>
+		<array>
+			<string>xbps-triggers>=0.58_1</string>
+		</array>
+		<key>shlib-provides</key>
+		<array>
+			<dict>
+				<key>nested</key>
+				<dict/>
+			</dict>
+		</array>
+		<key>state</key>
+		<string>installed</string>
+	</dict>
+	<key>glibc</key>
+	<dict>
+		<key>pkgver</key>
+		<string>glibc-2.36_1</string>
+		<key>state</key>
+		<string>unpacked</string>
+	</dict>
+	<key>_XBPS_</key>
+	<dict>
+	</dict>
+	<key>xz</key>
+	<dict>
+		<key>state</key>
+		<string>half-removed</string>
+	</dict>
+</dict>
+</plist>
+)";
+
+TEST(parsers_test, xbps_counts_the_package_dictionaries_of_the_top_dictionary) {
+  const std::pair<std::string_view, std::int32_t> cases[] = {
+      {kXbpsPkgdb, 3},
+      {"<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n", 0},
+      {"<plist version=\"1.0\"><dict/></plist>", 0},
+      // A top key whose value is no dictionary is no package.
+      {"<plist><dict><key>odd</key><string>x</string><key>a</key><dict></dict></dict></plist>", 1},
+      // Cut inside the last package's dictionary.
+      {"<plist><dict><key>a</key><dict><key>state</key><string>inst", 1},
+      {"", 0},
+  };
+  for (const auto& [text, count] : cases)
+    expect_count_at_every_cut<xbps_package_counter>(text, count);
+}
+
+constexpr std::string_view kGuixManifest =
+    R"(;; This file was automatically generated and is for internal use only.
+;; (packages (("not" "a" "package")))
+(manifest
+  (version 4)
+  (packages
+    (("coreutils"
+      "9.1"
+      "out"
+      "/gnu/store/aaaa-coreutils-9.1"
+      (propagated-inputs ())
+      (search-paths ())
+      (properties ()))
+     ("python-pip"
+      "23.1"
+      "out"
+      "/gnu/store/bbbb-python-pip-23.1"
+      (propagated-inputs
+       (("python-setuptools"
+         "67.6.1"
+         "out"
+         "/gnu/store/cccc-python-setuptools-67.6.1"
+         (propagated-inputs ())
+         (search-paths ())
+         (properties ()))))
+      (search-paths ())
+      (properties ()))
+     ("odd \"(name\" \\"
+      "1"
+      "out"
+      "/gnu/store/dddd-odd-1"
+      (propagated-inputs ())
+      (search-paths ())
+      (properties ((note . "a ) and a ( ; not a comment")))))))
+(packages (("after" "1" "out" "/gnu/store/eeee-after")))
+)";
+
+TEST(parsers_test, guix_counts_the_entries_directly_in_the_packages_list) {
+  const std::pair<std::string_view, std::int32_t> cases[] = {
+      {kGuixManifest, 3},
+      {"(manifest (version 4) (packages ()))", 0},
+      // Packages outside a manifest's packages form are not its own.
+      {"(manifest (version 4) (other ((\"a\" \"1\"))))", 0},
+      // Cut inside the second entry.
+      {"(manifest (version 3) (packages ((\"a\" \"1\" \"out\" \"/gnu/store/a\") (\"b\" \"2", 2},
+      {"", 0},
+  };
+  for (const auto& [text, count] : cases)
+    expect_count_at_every_cut<guix_package_counter>(text, count);
+}
+
+TEST(parsers_test, firmware_placeholders_are_no_model_whatever_their_case_and_blanks) {
+  for (std::string_view placeholder :
+       {"To be filled by O.E.M.", "TO BE FILLED BY O.E.M.", "System Product Name", "Default string",
+        "Not Applicable", "Not Specified", "None", "O.E.M.", "OEM", "oem", "Type1ProductConfigId",
+        "All Series", "Unknown", "System Version", "x.x", " \tDefault string  \n"})
+    EXPECT_TRUE(is_placeholder_model(placeholder)) << placeholder;
+  for (std::string_view model :
+       {"XPS 13 9380", "OEM Board", "System Product Name 2", "x.x.x", "", "  ", "Nonexistent"})
+    EXPECT_FALSE(is_placeholder_model(model)) << model;
+}
+
 TEST(parsers_test, local_address_is_the_first_ipv4_but_127_0_0_1) {
   struct interface {
     const char* name;

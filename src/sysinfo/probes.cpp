@@ -99,12 +99,20 @@ void probe_cpu_freq(sys_info& info, std::string_view root) {
       read_text_file(root, "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", scratch));
 }
 
+// A product name that is a firmware's placeholder counts as missing, then
+// the board's name stands in, then the device tree's model (ARM boards have
+// no DMI; the kernel ends that text with a NUL, not a newline).
 void probe_host_model(sys_info& info, std::string_view root) {
   scratch_text scratch;
-  const std::string_view text = read_text_file(root, "/sys/class/dmi/id/product_name", scratch);
-  copy_text(info.host_model, text);
-  info.host_model[std::strcspn(info.host_model, "\n")] = '\0';
-  if (info.host_model[0] == '\0') copy_text(info.host_model, kUnknown);
+  for (std::string_view path : {"/sys/class/dmi/id/product_name", "/sys/class/dmi/id/board_name",
+                                "/sys/firmware/devicetree/base/model"}) {
+    const std::string_view value = first_line(read_text_file(root, path, scratch));
+    if (value.empty() || (!path.starts_with("/sys/firmware/") && is_placeholder_model(value)))
+      continue;
+    copy_text(info.host_model, value);
+    return;
+  }
+  copy_text(info.host_model, kUnknown);
 }
 
 void probe_disk(sys_info& info, std::string_view root) {
@@ -154,29 +162,48 @@ void probe_font(sys_info& info) {
 
 // Some file systems (ext2 without the filetype feature, older XFS, some
 // network ones) report no entry types: the entry itself is asked then.
-bool is_package_entry(int dir_fd, const dirent& entry) {
+bool is_package_entry(int dir_fd, const dirent& entry, package_entry kind) {
   if (entry.d_name[0] == '.') return false;
-  if (entry.d_type == DT_DIR) return true;
+  const bool directory = kind == package_entry::directory;
+  if (entry.d_type == (directory ? DT_DIR : DT_REG)) return true;
   if (entry.d_type != DT_UNKNOWN) return false;
   struct stat st {};
-  return fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+  return fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         (directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
 }
 
 namespace {
+
+// The packages in an open database directory, one entry each; names that
+// start with `skipped` are not packages either. Closes the directory.
+std::int32_t count_entries(DIR* dir, package_entry kind, std::string_view skipped = {}) {
+  if (!dir) return 0;
+  std::int32_t count = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (count < INT32_MAX && is_package_entry(dirfd(dir), *entry, kind) &&
+        (skipped.empty() || !std::string_view(entry->d_name).starts_with(skipped)))
+      ++count;
+  }
+  closedir(dir);
+  return count;
+}
+
+DIR* open_directory(std::string_view root, std::string_view path) {
+  char full[kPathSize];
+  return join_root(root, path, full) ? opendir(full) : nullptr;
+}
 
 // The packages of a pacman database, one directory each; 0 without one. An
 // empty database is what the pacman tool leaves behind on a machine whose
 // packages another manager keeps (makepkg's first use creates it).
 std::int32_t count_pacman_packages(std::string_view root) {
-  char path[kPathSize];
-  DIR* pacman = join_root(root, "/var/lib/pacman/local", path) ? opendir(path) : nullptr;
-  if (!pacman) return 0;
-  std::int32_t count = 0;
-  while (const dirent* entry = readdir(pacman)) {
-    if (count < INT32_MAX && is_package_entry(dirfd(pacman), *entry)) ++count;
-  }
-  closedir(pacman);
-  return count;
+  return count_entries(open_directory(root, "/var/lib/pacman/local"), package_entry::directory);
+}
+
+bool is_directory(std::string_view root, std::string_view path) {
+  char full[kPathSize];
+  struct stat st {};
+  return join_root(root, path, full) && stat(full, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // rpm without a system database of its own makes one in the user's home
@@ -195,10 +222,10 @@ bool has_rpm_database(std::string_view root) {
 }
 
 // dpkg's count, and rpm's when the system has an rpm database, added.
-std::int32_t count_with_package_command(std::string_view root) {
+std::int32_t count_with_package_command(std::string_view root, bool rpm) {
   const std::string_view after =
-      has_rpm_database(root) ? " 2>/dev/null | grep -c '.list$' ; rpm -qa 2>/dev/null | wc -l"
-                             : " 2>/dev/null | grep -c '.list$'";
+      rpm ? " 2>/dev/null | grep -c '.list$' ; rpm -qa 2>/dev/null | wc -l"
+          : " 2>/dev/null | grep -c '.list$'";
   char command[kCommandSize];
   if (!build_rooted_command(root, "ls ", "/var/lib/dpkg/info", after, command)) return 0;
   char output[256];
@@ -206,13 +233,87 @@ std::int32_t count_with_package_command(std::string_view root) {
   return sum_package_counts(output);
 }
 
+// NixOS keeps no list of installed packages: the store paths the system's
+// profile needs are its count.
+std::int32_t count_with_nix_store(std::string_view root) {
+  char command[kCommandSize];
+  if (!build_rooted_command(root, "nix-store --query --requisites ", "/run/current-system/sw",
+                            " 2>/dev/null | wc -l", command))
+    return 0;
+  char output[256];
+  command_output(command, output);
+  return sum_package_counts(output);
+}
+
+template <typename Counter>
+std::int32_t count_in_pieces(std::string_view root, std::string_view path) {
+  file_pieces file = open_file_pieces(root, path);
+  Counter counter;
+  std::array<char, kFilePieceSize> piece;
+  for (std::string_view text = next_file_piece(file, piece); !text.empty();
+       text = next_file_piece(file, piece))
+    counter.feed(text);
+  close_file_pieces(file);
+  return counter.count();
+}
+
+// Gentoo's installed packages: <category>/<name>-<version>/ directories,
+// with "-MERGING-" ones for an install under way.
+std::int32_t count_portage_packages(std::string_view root) {
+  DIR* categories = open_directory(root, "/var/db/pkg");
+  if (!categories) return 0;
+  std::int32_t count = 0;
+  while (const dirent* entry = readdir(categories)) {
+    if (!is_package_entry(dirfd(categories), *entry, package_entry::directory)) continue;
+    const int fd =
+        openat(dirfd(categories), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* category = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (fd >= 0 && !category) close(fd);
+    const std::int32_t in_category = count_entries(category, package_entry::directory, "-MERGING-");
+    count = in_category > INT32_MAX - count ? INT32_MAX : count + in_category;
+  }
+  closedir(categories);
+  return count;
+}
+
+// The databases of the distributions without dpkg, rpm or pacman, in the
+// order tried; the first with a package in it is the count.
+std::int32_t count_native_packages(std::string_view root) {
+  std::int32_t count = 0;
+  for (std::string_view path : {"/lib/apk/db/installed", "/usr/lib/apk/db/installed"}) {
+    if ((count = count_in_pieces<apk_package_counter>(root, path)) > 0) return count;
+  }
+  if ((count = count_in_pieces<xbps_package_counter>(root, "/var/db/xbps/pkgdb-0.38.plist")) > 0)
+    return count;
+  if ((count = count_portage_packages(root)) > 0) return count;
+  for (std::string_view path : {"/var/lib/pkgtools/packages", "/var/log/packages"}) {
+    if ((count = count_entries(open_directory(root, path), package_entry::file)) > 0) return count;
+  }
+  if ((count = count_entries(open_directory(root, "/var/lib/eopkg/package"),
+                             package_entry::directory)) > 0)
+    return count;
+  return count_in_pieces<guix_package_counter>(root, "/run/current-system/profile/manifest");
+}
+
 }  // namespace
 
 // A pacman database with packages in it is the whole answer; otherwise the
-// package command counts.
+// package command counts dpkg's and rpm's. A machine with neither of those
+// databases has its count read from its own, when it keeps one; NixOS's is
+// asked of nix-store.
 void probe_packages(sys_info& info, std::string_view root) {
   std::int32_t count = count_pacman_packages(root);
-  if (count == 0) count = count_with_package_command(root);
+  if (count == 0) {
+    const bool rpm = has_rpm_database(root);
+    if (rpm || is_directory(root, "/var/lib/dpkg/info")) {
+      count = count_with_package_command(root, rpm);
+    } else if ((count = count_native_packages(root)) == 0) {
+      char sw[kPathSize];
+      struct stat st {};
+      const bool nixos = join_root(root, "/run/current-system/sw", sw) && stat(sw, &st) == 0;
+      count = nixos ? count_with_nix_store(root) : count_with_package_command(root, false);
+    }
+  }
   text_builder(info.packages).add_int(count);
 }
 

@@ -16,10 +16,14 @@ struct dirent;
 
 namespace tessaview {
 
-// Whether an entry of a pacman database directory is a package (a directory
-// not starting with a dot); entries of unknown type are looked up in
-// `dir_fd`, without following a link.
-bool is_package_entry(int dir_fd, const ::dirent& entry);
+// Whether an entry of a package database directory is a package: an entry
+// of the kind that database keeps for each (a directory for pacman, Portage
+// and eopkg, a regular file for Slackware's pkgtools) whose name does not
+// start with a dot. Entries of unknown type are looked up in `dir_fd`,
+// without following a link.
+enum class package_entry { directory, file };
+bool is_package_entry(int dir_fd, const ::dirent& entry,
+                      package_entry kind = package_entry::directory);
 
 // Probes, in the order of the collection's table (kProbeSteps, fields.h).
 

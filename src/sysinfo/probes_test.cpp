@@ -14,6 +14,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/text.h"
 #include "sysinfo/collect.h"
@@ -88,6 +90,24 @@ class probes_test : public ::testing::Test {
  private:
   std::map<std::string, std::optional<std::string>> saved_env_;
 };
+
+using fixture_files = std::vector<std::pair<std::string, std::string>>;
+
+// Files of a fixture tree, each path with its content: a path that ends in
+// "/" is a directory, a content that starts "-> " the target of a link
+// (relative ones stay inside the tree).
+void lay_tree(const std::string& root, const fixture_files& files) {
+  for (const auto& [path, content] : files) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+      mkdir((root + path.substr(0, slash)).c_str(), 0755);
+    if (content.starts_with("-> ")) {
+      ASSERT_EQ(symlink(content.substr(3).c_str(), (root + path).c_str()), 0) << path;
+    } else if (!path.ends_with('/')) {
+      write_file(root + path, content);
+    }
+  }
+}
 
 TEST_F(probes_test, os_release_gives_the_name_and_the_id_even_after_version_id) {
   put("/etc/os-release",
@@ -181,6 +201,42 @@ TEST_F(probes_test, cpu_model_frequency_and_machine_model) {
   put("/sys/class/dmi/id/product_name", std::string(200, 'm') + "\n");
   probe_host_model(info_, root_.path());
   EXPECT_EQ(text_of(info_.host_model), std::string(127, 'm'));
+}
+
+// A firmware placeholder is no model: the board's name stands in, then the
+// device tree's (ARM boards), then "Unknown". A name shown is shown as the
+// firmware wrote it, cut at its newline and to the field.
+TEST_F(probes_test, host_model_comes_from_the_firmware_that_names_the_machine) {
+  const std::string product = "/sys/class/dmi/id/product_name";
+  const std::string board = "/sys/class/dmi/id/board_name";
+  const std::string device_tree = "/sys/firmware/devicetree/base/model";
+  struct model_case {
+    fixture_files files;
+    std::string model;
+  };
+  const model_case cases[] = {
+      {{{product, "XPS 13 9380\n"}, {board, "0KTW76\n"}}, "XPS 13 9380"},
+      {{{product, "  Padded Box \n"}}, "  Padded Box "},
+      {{{product, "To Be Filled By O.E.M.\n"}, {board, "B450M Pro4\n"}}, "B450M Pro4"},
+      {{{product, "System Product Name\n"}, {board, "PRIME X570-P\n"}}, "PRIME X570-P"},
+      {{{product, " default STRING \n"}, {board, "Default string\n"}, {device_tree, "Board\0"}},
+       "Board"},
+      {{{product, "\n"}, {board, "H110M-A\n"}}, "H110M-A"},
+      {{{board, "X99-A\n"}}, "X99-A"},
+      {{{device_tree, std::string("Raspberry Pi 4 Model B Rev 1.4\0", 31)}},
+       "Raspberry Pi 4 Model B Rev 1.4"},
+      {{{device_tree, "Pine64 PinePhone (1.2)"}}, "Pine64 PinePhone (1.2)"},
+      {{{product, "OEM\n"}, {board, "None\n"}}, "Unknown"},
+      {{{device_tree, std::string("\0", 1)}}, "Unknown"},
+      {{{product, std::string(200, 'm') + "\n"}}, std::string(127, 'm')},
+      {{}, "Unknown"},
+  };
+  for (const model_case& c : cases) {
+    temp_dir tree;
+    lay_tree(tree.path(), c.files);
+    probe_host_model(info_, tree.path());
+    EXPECT_EQ(text_of(info_.host_model), c.model) << (c.files.empty() ? "" : c.files[0].second);
+  }
 }
 
 // arm64 writes no "model name"; its cores are named from their codes, of
@@ -317,6 +373,132 @@ TEST_F(probes_test, every_system_rpm_database_lets_rpm_count) {
       ASSERT_EQ(unlink((root_.path() + path).c_str()), 0);
     }
   }
+}
+
+// The databases of machines without dpkg, rpm or pacman, tried in order: the
+// first that holds a package is the count and no command runs; an empty
+// one falls through to the next. Where one of dpkg's, rpm's or pacman's is
+// there, none of them is read.
+TEST_F(probes_test, each_distributions_own_database_gives_the_count) {
+  const std::string apk = "P:musl\nV:1.2.4\n\nP:busybox\nV:1.36\n\nP:alpine-baselayout\n";
+  const std::string xbps =
+      "<plist version=\"1.0\"><dict><key>_XBPS_ALTERNATIVES_</key><dict></dict>"
+      "<key>base-files</key><dict><key>state</key><string>installed</string></dict>"
+      "<key>glibc</key><dict><key>state</key><string>unpacked</string></dict></dict></plist>\n";
+  const std::string guix =
+      "(manifest (version 4) (packages ((\"coreutils\" \"9.1\" \"out\" \"/gnu/store/a\" "
+      "(propagated-inputs ((\"gmp\" \"6\" \"out\" \"/gnu/store/b\")))) "
+      "(\"bash\" \"5.1\" \"out\" \"/gnu/store/c\"))))\n";
+  // Every kind of database, present and empty.
+  const fixture_files empty_databases = {
+      {"/lib/apk/db/installed", ""},
+      {"/usr/lib/apk/db/installed", "\n"},
+      {"/var/db/xbps/pkgdb-0.38.plist", "<plist version=\"1.0\"><dict></dict></plist>\n"},
+      {"/var/db/pkg/sys-apps/.keep", ""},
+      {"/var/lib/pkgtools/packages/", ""},
+      {"/var/log/packages/", ""},
+      {"/var/lib/eopkg/package/", ""},
+      {"/run/current-system", "-> ../gnu/store/zzzz-system"},
+      {"/gnu/store/zzzz-system/profile/manifest", "(manifest (version 4) (packages ()))\n"},
+  };
+  // "ROOT" in the calls stands for the fixture tree.
+  const std::string nix_query = "nix-store --query --requisites ROOT/run/current-system/sw\n";
+  struct database_case {
+    std::string name;
+    fixture_files files;
+    std::string count;
+    std::string calls;
+  };
+  const database_case cases[] = {
+      {"apk", {{"/lib/apk/db/installed", apk}}, "3", ""},
+      {"apk under /usr, its last record cut",
+       {{"/usr/lib/apk/db/installed", "P:musl\nV:1.2.4\n\nP:busy"}},
+       "2",
+       ""},
+      {"empty apk, then xbps",
+       {{"/lib/apk/db/installed", ""}, {"/var/db/xbps/pkgdb-0.38.plist", xbps}},
+       "2",
+       ""},
+      {"Portage",
+       {{"/var/db/pkg/sys-apps/coreutils-9.4/SLOT", "0\n"},
+        {"/var/db/pkg/sys-apps/bash-5.2_p26/SLOT", "0\n"},
+        {"/var/db/pkg/sys-apps/-MERGING-gawk-5.3/SLOT", "0\n"},
+        {"/var/db/pkg/sys-apps/.hidden/SLOT", "0\n"},
+        {"/var/db/pkg/sys-apps/README", "x\n"},
+        {"/var/db/pkg/dev-lang/python-3.12.3/SLOT", "3.12\n"},
+        {"/var/db/pkg/.cache/x-1/SLOT", "0\n"},
+        {"/var/db/pkg/virtual", "-> sys-apps"}},
+       "3",
+       ""},
+      {"pkgtools, with Slackware 15's link from the old place",
+       {{"/var/lib/pkgtools/packages/aaa_base-15.0-x86_64-4", "PACKAGE NAME: aaa_base\n"},
+        {"/var/lib/pkgtools/packages/bash-5.1.016-x86_64-1", "PACKAGE NAME: bash\n"},
+        {"/var/lib/pkgtools/packages/.hidden", "x\n"},
+        {"/var/lib/pkgtools/packages/sub/", ""},
+        {"/var/lib/pkgtools/packages/link", "-> bash-5.1.016-x86_64-1"},
+        {"/var/log/packages", "-> ../lib/pkgtools/packages"}},
+       "2",
+       ""},
+      {"pkgtools in the old place alone",
+       {{"/var/log/packages/aaa_base-14.2-x86_64-5", "x\n"}},
+       "1",
+       ""},
+      {"eopkg",
+       {{"/var/lib/eopkg/package/bash-5.2.15-79/metadata.xml", "x\n"},
+        {"/var/lib/eopkg/package/nano-7.2-153/metadata.xml", "x\n"},
+        {"/var/lib/eopkg/package/.hidden/metadata.xml", "x\n"},
+        {"/var/lib/eopkg/package/file", "x\n"}},
+       "2",
+       ""},
+      {"Guix System",
+       {{"/run/current-system", "-> ../gnu/store/aaaa-system"},
+        {"/gnu/store/aaaa-system/profile/manifest", guix}},
+       "2",
+       ""},
+      {"NixOS",
+       {{"/run/current-system", "-> ../nix/store/aaaa-nixos-system"},
+        {"/nix/store/aaaa-nixos-system/sw/bin/", ""}},
+       "4",
+       nix_query},
+      {"NixOS after every empty database", empty_databases, "0", ""},
+      {"dpkg keeps apk and the rest unread",
+       {{"/var/lib/dpkg/info/bash.list", "x\n"}, {"/lib/apk/db/installed", apk}},
+       "1",
+       ""},
+      {"rpm keeps xbps unread",
+       {{"/var/lib/rpm/rpmdb.sqlite", "x"}, {"/var/db/xbps/pkgdb-0.38.plist", xbps}},
+       "4",
+       "rpm -qa\n"},
+      {"pacman keeps Portage unread",
+       {{"/var/lib/pacman/local/bash-5.2/desc", "x\n"},
+        {"/var/db/pkg/sys-apps/bash-5.2/SLOT", "0\n"},
+        {"/var/db/pkg/sys-apps/zsh-5.9/SLOT", "0\n"}},
+       "1",
+       ""},
+  };
+  for (const database_case& c : cases) {
+    temp_dir tree;
+    lay_tree(tree.path(), c.files);
+    stub("rpm", "printf 'a\\nb\\nc\\nd\\n'");
+    stub("nix-store", "printf '/nix/store/a\\n/nix/store/b\\n/nix/store/c\\n/nix/store/d\\n'");
+    unlink(log_path().c_str());
+    probe_packages(info_, tree.path());
+    EXPECT_EQ(text_of(info_.packages), c.count) << c.name;
+    std::string want = c.calls;
+    if (const std::size_t at = want.find("ROOT"); at != std::string::npos)
+      want.replace(at, 4, tree.path());
+    EXPECT_EQ(calls(), want) << c.name;
+  }
+
+  // The same empty databases with NixOS's profile beside them: nix-store
+  // counts after all of them fell through.
+  temp_dir tree;
+  lay_tree(tree.path(), empty_databases);
+  ASSERT_EQ(mkdir((tree.path() + "/gnu/store/zzzz-system/sw").c_str(), 0755), 0);
+  unlink(log_path().c_str());
+  probe_packages(info_, tree.path());
+  EXPECT_EQ(text_of(info_.packages), "4");
+  EXPECT_EQ(calls(), "nix-store --query --requisites " + tree.path() + "/run/current-system/sw\n");
 }
 
 TEST_F(probes_test, gpu_is_the_first_cards_driver_capitalised) {

@@ -4,9 +4,11 @@
 #include "sysinfo/system_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +145,35 @@ std::optional<std::string_view> try_read_text_file(std::string_view root, std::s
 std::string_view read_text_file(std::string_view root, std::string_view path,
                                 std::span<char, kFileTextSize> scratch) {
   return try_read_text_file(root, path, scratch).value_or(std::string_view());
+}
+
+file_pieces open_file_pieces(std::string_view root, std::string_view path) {
+  file_pieces file;
+  char full[kPathSize];
+  if (!join_root(root, path, full)) return file;
+  // Non-blocking, so that opening a FIFO returns at once to be refused.
+  file.fd = open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  if (file.fd >= 0 && (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))) close_file_pieces(file);
+  if (g_io_watch) g_io_watch->file(full, file.fd >= 0);
+  return file;
+}
+
+std::string_view next_file_piece(file_pieces& file, std::span<char, kFilePieceSize> buffer) {
+  if (file.fd < 0 || file.read >= kWholeFileLimit) return {};
+  const std::size_t room = std::min(buffer.size(), kWholeFileLimit - file.read);
+  ssize_t n;
+  do {
+    n = read(file.fd, buffer.data(), room);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return {};
+  file.read += static_cast<std::size_t>(n);
+  return {buffer.data(), static_cast<std::size_t>(n)};
+}
+
+void close_file_pieces(file_pieces& file) {
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
 }
 
 void command_first_line(const char* command, std::span<char> out) {

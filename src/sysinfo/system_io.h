@@ -49,6 +49,25 @@ std::string_view read_text_file(std::string_view root, std::string_view path,
 std::optional<std::string_view> try_read_text_file(std::string_view root, std::string_view path,
                                                    std::span<char, kFileTextSize> scratch);
 
+// A file read whole, in pieces of 4 KiB, for the databases that list every
+// installed file and so outgrow one bounded read. Only a regular file is
+// read (a FIFO in its place would block the run), and no more than
+// kWholeFileLimit bytes of it: past that a count stops where it got to.
+// A plain record closed by its caller, not a class with a destructor: the
+// reads are cancellation points, which the compiler would otherwise give
+// unwinding code that brings in the C++ runtime.
+inline constexpr std::size_t kFilePieceSize = 4096;        // bytes
+inline constexpr std::size_t kWholeFileLimit = 64u << 20;  // bytes, 64 MiB
+struct file_pieces {
+  int fd = -1;           // -1 when the file could not be opened
+  std::size_t read = 0;  // bytes so far
+};
+file_pieces open_file_pieces(std::string_view root, std::string_view path);
+// The next piece, read into `buffer`; empty at the end of the file, on a
+// read error, once the limit is reached and for a file that did not open.
+std::string_view next_file_piece(file_pieces& file, std::span<char, kFilePieceSize> buffer);
+void close_file_pieces(file_pieces& file);
+
 // The first line of what `command` prints through the system shell, without
 // its newline, cut to the room; the rest of the output is dropped. Empty when
 // the command cannot start or prints nothing.

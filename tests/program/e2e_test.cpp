@@ -214,13 +214,16 @@ TEST_F(e2e_test, a_template_runs_only_the_commands_of_the_facts_it_names) {
   EXPECT_EQ(commands_run(), "");
 }
 
-// The package count reads a pacman database when there is one, so the
-// host's own databases are hidden for the cases that expect its command.
+// The package count reads a pacman database when there is one, and the
+// databases of distributions without dpkg or rpm (and asks nix-store on
+// NixOS), so the host's own are hidden for the cases that expect the
+// package command.
 TEST_F(e2e_test, the_default_template_runs_every_command_and_packages_its_own) {
   if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   log_commands();
   const std::string hide =
-      "for db in /var/lib/pacman /var/lib/rpm; do"
+      "for db in /var/lib/pacman /var/lib/rpm /lib/apk/db /usr/lib/apk/db /var/db/xbps"
+      " /var/db/pkg /var/lib/pkgtools /var/log/packages /var/lib/eopkg /run/current-system; do"
       " if [ -d $db ]; then mount -t tmpfs tmpfs $db || exit 1; fi; done";
   const std::string every = "findmnt\ncat\ngsettings\ngsettings\nls\niwgetid\ncurl\n";
 

@@ -4,7 +4,8 @@
 
 # Installs the build tree under a staging DESTDIR and a chosen prefix, and
 # checks what lands there: the program runs, the man page is clean roff that
-# names the installed paths, and the logos and examples are all there.
+# names the installed paths, and the logos, examples and the README's
+# pictures are all there.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -30,6 +31,11 @@ done
 for example in "$source"/examples/*.conf; do
   cmp -s "$example" "$root/share/doc/tessaview/examples/${example##*/}" ||
     fail "example ${example##*/} differs"
+done
+# The README's links to its pictures hold where it is installed.
+for picture in $(grep -o '](docs/[^)]*\.png)' "$source/README.md" | sed 's/^](//; s/)$//'); do
+  cmp -s "$source/$picture" "$root/share/doc/tessaview/$picture" ||
+    fail "the README's picture $picture is not installed beside it"
 done
 # Nothing of the staging directory may leak into what is installed.
 leak=0
