@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The Tessaview developers
 # SPDX-License-Identifier: MIT
 
@@ -8,11 +9,14 @@
 # of the script does (inherit_errexit). Messages start with the script's
 # name.
 #
-# bash ignores set -e inside anything run as a condition (if, while, ||, &&,
-# !), down to the functions and subshells it calls: a check written as
+# bash ignores set -e inside anything run as a condition (if, while, ||,
+# &&, !), down to the functions and subshells it calls: a check written as
 # `[ a ] && [ b ]` stops nothing, and neither does a function called as
 # `f || ...`. Each check here fails on its own, and part runs a piece of a
 # stage outside any condition.
+#
+# The CI run sets CI=true: there a part that cannot run here fails (not_run)
+# instead of being left out of the count.
 
 shopt -s inherit_errexit
 ci_name=${0##*/}
@@ -71,11 +75,17 @@ keep_install_manifest() {
   fi
 }
 
-# Installs the Debian packages named that are not installed; they stay.
+# Installs the Debian packages named that are not installed for this
+# machine's architecture (or for all); they stay. dpkg-query prints a line
+# for each architecture the package has, once the cross stage has added
+# others.
 need_packages() {
-  local package missing=()
+  local package missing=() native found
+  native=$(dpkg --print-architecture)
   for package in "$@"; do
-    if [ "$(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
+    # dpkg-query fails for a package it has never seen.
+    found=$(dpkg-query -W -f '${Architecture} ${db:Status-Status}\n' "$package" 2>/dev/null) || found=
+    if ! grep -q -x -e "$native installed" -e "all installed" <<<"$found"; then
       missing+=("$package")
     fi
   done
@@ -115,6 +125,20 @@ ci_failed=()
 passed() { ci_passed+=("$1"); }
 failed() { ci_failed+=("$1"); }
 
+# The part named $1 cannot run on this machine, for the reason $2: outside
+# the CI run it is only said so; with CI=true it fails, since the CI
+# machine is set up by the stages themselves and has what every part needs.
+ci_not_run=()
+not_run() {
+  if [ "${CI:-}" = true ]; then
+    failed "$1"
+    echo "$ci_name: $1: FAILED: did not run ($2), and CI=true wants every part run"
+  else
+    ci_not_run+=("$1")
+    echo "$ci_name: $1: not run: $2"
+  fi
+}
+
 # Runs the rest of the line as the part named $1, in a subshell of its own
 # where set -e stops it at its first failing command. Never call it as a
 # condition: set -e would be off inside the part. Its locals are prefixed,
@@ -141,6 +165,92 @@ summarize() {
     line+=" ($(printf '%s; ' "${ci_failed[@]}")"
     line="${line%; })"
   fi
+  if ((${#ci_not_run[@]})); then
+    line+=", ${#ci_not_run[@]} not run ($(printf '%s; ' "${ci_not_run[@]}")"
+    line="${line%; })"
+  fi
   echo "$line"
   ((${#ci_failed[@]} == 0))
+}
+
+# --- skipped tests. A stage that runs tests lists the skips it expects in
+# one array, each entry 'NAME | REASON': NAME a pattern of the whole test
+# name and REASON one of the whole reason the test prints (bash patterns,
+# extended ones included: `@(a|b)`, `*`). Any other test that did not run
+# fails the stage, and so does an entry that no test matched (the test now
+# runs: the entry goes).
+#
+# check_skips LABEL OUTPUT LOG [ENTRY]...: LABEL names the run in messages,
+# OUTPUT holds what one ctest run printed (its closing list of the tests
+# that did not run), LOG is that run's Testing/Temporary/LastTest.log (each
+# test's own output, where a GoogleTest skip prints its reason). It fails
+# when OUTPUT has no ctest summary: then no test ran.
+check_skips() {
+  local label=$1 output=$2 log=$3
+  shift 3
+  local entries=("$@") name how reason i pattern want skipped=0
+  local -A reasons=() used=()
+  local unexpected=() unused=()
+  grep -q -E '^[0-9]+% tests passed' "$output" || fail "$label: no ctest summary in $output: the tests did not run"
+  if [ -f "$log" ]; then
+    while IFS=$'\t' read -r name reason; do
+      reasons[$name]=$reason
+    done < <(skip_reasons "$log")
+  fi
+  while IFS=$'\t' read -r name how; do
+    if [ "$how" = Disabled ]; then
+      reason=disabled
+    else
+      reason=${reasons[$name]:-"(${how,,}, with no reason printed)"}
+    fi
+    for i in "${!entries[@]}"; do
+      pattern=${entries[i]%% | *}
+      want=${entries[i]#* | }
+      # shellcheck disable=SC2053 # the entry's two halves are patterns
+      if [[ $name == $pattern && $reason == $want ]]; then
+        used[$i]=1
+        skipped=$((skipped + 1))
+        echo "$ci_name: $label: expected skip: $name: $reason"
+        continue 2
+      fi
+    done
+    unexpected+=("$name: $reason")
+  done < <(sed -n -E '/^The following tests did not run:$/,/^$/s/^\t *[0-9]+ - (.*) \(([^()]*)\)$/\1\t\2/p' \
+    "$output")
+  for i in "${!entries[@]}"; do
+    [ -n "${used[$i]:-}" ] || unused+=("${entries[i]}")
+  done
+  for i in "${unexpected[@]}"; do
+    echo "$ci_name: $label: skipped, and not on the list of expected skips: $i" >&2
+  done
+  for i in "${unused[@]}"; do
+    echo "$ci_name: $label: on the list of expected skips, but no test skipped so: $i" >&2
+  done
+  ((${#unexpected[@]} + ${#unused[@]} == 0)) || fail "$label: the skips are not the ones expected"
+  if ((skipped)); then
+    echo "$ci_name: $label: every test ran but $skipped, which skipped as expected"
+  else
+    echo "$ci_name: $label: every test ran, none skipped"
+  fi
+}
+
+# Each test of a LastTest.log that did not pass over, a tab and the reason
+# it gave: a GoogleTest skip's lines between "...: Skipped" and
+# "[  SKIPPED ]", joined; for any other test its last line of output.
+skip_reasons() {
+  awk '
+    /^[0-9]+\/[0-9]+ Testing: / {
+      name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name)
+      reading = 0; given = 0; last = ""; next
+    }
+    name == "" { next }
+    /<end of output>$/ {
+      if (!given && last != "") print name "\t" last
+      name = ""; next
+    }
+    reading && /^\[  SKIPPED \] / { print name "\t" reason; reading = 0; given = 1; next }
+    reading { if ($0 != "") reason = reason (reason == "" ? "" : " ") $0; next }
+    /: Skipped$/ { reading = 1; reason = ""; next }
+    $0 != "" && !/^-+$/ && $0 != "Output:" { last = $0 }
+  ' "$1"
 }

@@ -16,6 +16,7 @@ source=$2
 # temp_dir and keep_install_manifest, as CI has them.
 . "$source/.ci/lib.sh"
 temp_dir work
+# shellcheck disable=SC2154 # temp_dir has set work
 keep_install_manifest "$build" "$work"
 # The user must reach the stage and the stubs.
 chmod 755 "$work"
@@ -77,6 +78,7 @@ for logo in "$logos"/*.txt; do
     fail "logos/${logo##*/} is not a link to the installed logo"
 done
 for size in "" _small; do
+  # shellcheck disable=SC2015 # either test failing fails, as meant
   [ ! -L "$folder/logos/mydistro$size.txt" ] && cmp -s "$logos/generic$size.txt" \
     "$folder/logos/mydistro$size.txt" || fail "logos/mydistro$size.txt is not a copy of the generic one"
 done
@@ -85,6 +87,7 @@ cmp -s "$source/examples/background.conf" "$folder/tessaview.conf" ||
 [ ! -e "$home/elsewhere/tessaview.conf" ] || fail "the shell function wrote a template elsewhere"
 [ -s "$home/elsewhere.out" ] || fail "the shell function's run printed nothing"
 # Through the links, the program shows this machine's logo, when one is shipped.
+# shellcheck source=/dev/null # the machine's own file
 id=$(. /etc/os-release 2>/dev/null && echo "${ID:-}")
 if [ -n "$id" ] && [ -f "$logos/$id.txt" ]; then
   first=$(grep -m 1 '[^ ]' "$logos/$id.txt" | sed 's/ *$//')
@@ -99,6 +102,7 @@ as_user "cd ~/.config/tessaview && rm logos/debian.txt && cp $logos/debian.txt l
 as_user "cd ~/.config/tessaview && { $relink || true; }"
 [ "$(readlink "$folder/logos/newdistro.txt")" = "$logos/newdistro.txt" ] ||
   fail "running the ln -s line again did not link a new logo"
+# shellcheck disable=SC2015 # either test failing fails, as meant
 [ ! -L "$folder/logos/debian.txt" ] && [ "$(cat "$folder/logos/debian.txt")" = mine ] ||
   fail "running the ln -s line again changed a redrawn logo"
 cmp -s "$source/logos/debian.txt" "$logos/debian.txt" || fail "the installed logo changed"

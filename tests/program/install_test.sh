@@ -13,6 +13,7 @@ source=$2
 # fail, temp_dir, keep_install_manifest and run_once, as CI has them.
 . "$source/.ci/lib.sh"
 temp_dir work
+# shellcheck disable=SC2154 # temp_dir has set work
 keep_install_manifest "$build" "$work"
 manifest=$build/install_manifest.txt
 prefix=/opt/tessaview-test
