@@ -34,7 +34,9 @@ for example in "$source"/examples/*.conf; do
     fail "example ${example##*/} differs"
 done
 # The README's links to its pictures hold where it is installed.
-for picture in $(grep -o '](docs/[^)]*\.png)' "$source/README.md" | sed 's/^](//; s/)$//'); do
+mapfile -t pictures < <(grep -o '](docs/[^)]*\.png)' "$source/README.md" | sed 's/^](//; s/)$//')
+((${#pictures[@]})) || fail "the README links no picture"
+for picture in "${pictures[@]}"; do
   cmp -s "$source/$picture" "$root/share/doc/tessaview/$picture" ||
     fail "the README's picture $picture is not installed beside it"
 done
