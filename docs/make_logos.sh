@@ -20,7 +20,8 @@ find_program "${1:-}"
 need_tools tmux aha chromium pngquant cc unshare
 
 # Each distribution by its os-release ID: its name and its brand colour
-# (R,G,B), lightened where the brand's own is too dark to read on black.
+# (R,G,B). The gallery lightens a colour that is too dark to read on black
+# (readable_colour below).
 distributions='
 almalinux|AlmaLinux|36,194,255
 alpine|Alpine Linux|43,149,211
@@ -96,6 +97,27 @@ lines() { [ -f "$1" ] && awk 'END { print NR }' "$1" || echo 0; }
 columns() { [ -f "$1" ] && awk '{ if (length > w) w = length } END { print w + 0 }' "$1" || echo 0; }
 html() { sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g'; }
 
+# readable_colour R,G,B: the colour mixed with white in steps of 5 % until
+# its contrast ratio against black, by WCAG's formula (relative luminance L,
+# ratio (L + 0.05) / 0.05), is at least 4.5:1; the colour itself when it
+# already is. Stops when even the last step falls short.
+readable_colour() {
+  awk -F , '
+    function linear(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+    function ratio(r, g, b) {
+      return (0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b) + 0.05) / 0.05
+    }
+    {
+      for (step = 0; step <= 20; step++) {
+        r = int($1 + (255 - $1) * step / 20 + 0.5)
+        g = int($2 + (255 - $2) * step / 20 + 0.5)
+        b = int($3 + (255 - $3) * step / 20 + 0.5)
+        if (ratio(r, g, b) >= 4.5) { printf "%d,%d,%d\n", r, g, b; exit }
+      }
+      exit 1
+    }' <<<"$1" || { echo "colour $1 cannot reach a contrast of 4.5:1 on black" >&2; exit 1; }
+}
+
 # The IDs in the order of the alphabet, whatever their case.
 ids=()
 while IFS= read -r id; do ids+=("$id"); done < <(
@@ -109,6 +131,7 @@ for id in "${ids[@]}"; do
   row=$(awk -F '|' -v id="$id" '$1 == id { print; exit }' <<<"$distributions")
   [ -n "$row" ] || { echo "logos/$id.txt has no row in the table of $0" >&2; exit 1; }
   IFS='|' read -r _ name colour <<<"$row"
+  colour=$(readable_colour "$colour")
   normal=$top/logos/$id.txt small=$top/logos/${id}_small.txt
   dir=$work/run/$id
   mkdir -p "$dir"
