@@ -10,11 +10,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "app/default_template.h"
 #include "app/help.h"
+#include "common/text.h"
 #include "files/user_files.h"
+#include "render/logo.h"
 #include "render/render.h"
 #include "sysinfo/collect.h"
 #include "sysinfo/sys_info.h"
@@ -65,13 +68,37 @@ int finish_output(bool output_closed) {
   return 1;
 }
 
+// The directory the program was started in, for reading and syncing where
+// that is allowed, else as a path; -1 when it cannot be reached at all.
+int open_working_directory() {
+  const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd >= 0 ? fd : open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The shipped logos beside the program's own file,
+// "<exe>/../share/tessaview/logos", in `out`; empty when the kernel does not
+// say where the program is.
+std::string_view shipped_beside_program(std::span<char> out) {
+  char exe[tessaview::kLogoDirSize];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof exe) return {};
+  const std::string_view program(exe, static_cast<std::size_t>(n));
+  const std::size_t slash = program.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  constexpr std::string_view kShipped = "/../share/tessaview/logos";
+  // A cut path would name another directory.
+  if (slash + kShipped.size() >= out.size()) return {};
+  tessaview::text_builder(out).add(tessaview::text_part(program, 0, slash)).add(kShipped);
+  return tessaview::fixed_text(out);
+}
+
 // Loads the template this run renders into template_lines and returns its
 // line count: the user's tessaview.conf; the built-in default when that
 // belongs to another user or when none exists (first creating it, with the
 // notice, where that works); kNoTemplate, rendering nothing, for an entry
 // that is there but cannot be read as a file.
-int load_run_template() {
-  const tessaview::user_file file = tessaview::open_user_file(kTemplatePath);
+int load_run_template(int dir_fd) {
+  const tessaview::user_file file = tessaview::open_user_file_at(dir_fd, kTemplatePath);
   switch (file.status) {
     case tessaview::user_file_status::opened:
       return tessaview::load_template_file(file.file);
@@ -83,7 +110,7 @@ int load_run_template() {
       tessaview::report_foreign_file(kTemplatePath);
       break;
     case tessaview::user_file_status::absent:
-      if (tessaview::create_new_file(kTemplatePath, tessaview::kDefaultTemplate)) {
+      if (tessaview::create_new_file_at(dir_fd, kTemplatePath, tessaview::kDefaultTemplate)) {
         std::fputs(
             "Fichier de configuration 'tessaview.conf' créé. "
             "Modifiez-le pour personnaliser l'affichage.\n\n",
@@ -105,12 +132,27 @@ int main(int argc, char** argv) {
     return finish_output(output_closed);
   }
 
+  // The template and the logos are found from this descriptor, and the
+  // commands run in "/": a relative or empty entry in any variable the
+  // tools read (XDG_CONFIG_HOME=., a leading ":" in XDG_DATA_DIRS) then
+  // names a place only root can write, never the directory the run was
+  // started in; where "/" cannot be entered, no command runs. A directory
+  // that cannot be opened holds nothing for the run.
+  const int dir_fd = open_working_directory();
+  const bool commands_in_root = chdir("/") == 0;
+  char beside_program[tessaview::kLogoDirSize];
+  const std::string_view shipped[] = {shipped_beside_program(beside_program),
+                                      TESSAVIEW_SHIPPED_LOGO_DIR};
+  tessaview::logo_store_set_places(dir_fd, shipped);
+
   // The lines to show come first; only the commands whose facts those lines
   // name are run.
-  const int template_line_count = load_run_template();
+  const int template_line_count = load_run_template(dir_fd);
   static tessaview::sys_info info;
   tessaview::collect_sys_info(
-      info, tessaview::commands_for_template(tessaview::template_lines, template_line_count));
+      info, commands_in_root
+                ? tessaview::commands_for_template(tessaview::template_lines, template_line_count)
+                : tessaview::kNoCommands);
   tessaview::render_loaded_template(template_line_count, info);
   std::fputs("\033[0m", stdout);
   return finish_output(output_closed);

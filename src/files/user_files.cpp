@@ -4,14 +4,15 @@
 #include "files/user_files.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <span>
 
 #include "common/text.h"
@@ -19,6 +20,10 @@
 namespace tessaview {
 
 namespace {
+
+constexpr std::size_t kNameMax = 255;    // bytes of one name in a directory
+constexpr std::size_t kWalkSize = 4096;  // bytes of a path still to walk, terminator included
+constexpr int kMaxLinks = 40;            // symbolic links on one walk, as the kernel allows
 
 // The owner's uid taken from `text`, a whole decimal number; false for
 // anything else, so a malformed SUDO_UID trusts nobody more.
@@ -33,27 +38,11 @@ bool parse_uid(std::string_view text, uid_t& uid) {
   return true;
 }
 
-bool is_trusted(uid_t owner) {
-  const char* sudo_uid = std::getenv("SUDO_UID");
-  return is_trusted_owner(owner, geteuid(), sudo_uid ? std::string_view(sudo_uid) : "");
-}
+bool is_trusted(uid_t owner) { return is_trusted_owner(owner, geteuid(), honoured_sudo_uid()); }
 
-// Why `path` is refused before anything is opened, if it is: each
-// directory entry on the way, the last one included, is seen as it is in its
-// directory, so a link is judged by who made it.
-std::optional<user_file_status> refusal_on_the_way(const char* path) {
-  const std::string_view whole = path;
-  char prefix[4096];
-  if (whole.empty() || whole.size() >= sizeof prefix) return user_file_status::absent;
-  for (std::size_t end = whole.find('/');; end = whole.find('/', end + 1)) {
-    if (end != 0) {
-      copy_text(prefix, text_part(whole, 0, end));
-      struct stat st {};
-      if (lstat(prefix, &st) != 0) return user_file_status::absent;
-      if (!is_trusted(st.st_uid)) return user_file_status::foreign;
-    }
-    if (end == std::string_view::npos) return std::nullopt;
-  }
+// Only a trusted owner can add, remove or swap names in this directory.
+bool is_closed_directory(const struct stat& st) {
+  return is_trusted(st.st_uid) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The name under /proc by which the file open as `fd` is reached again.
@@ -61,22 +50,131 @@ void proc_fd_path(int fd, std::span<char> out) {
   text_builder(out).add("/proc/self/fd/").add_int(fd);
 }
 
-// A descriptor open for reading on the regular file that `path_fd` (an
-// O_PATH descriptor) stands for, or -1.
-int open_for_reading(int path_fd, const char* path, const struct stat& checked) {
+void close_owned(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+// Where a walk ended: the entry of the last name, judged, and the
+// directory that holds it.
+struct walk_end {
+  int fd = -1;        // O_PATH, the entry itself (never followed)
+  struct stat st {};  // of fd
+  int dir = -1;       // O_PATH or the caller's, the directory of the last name
+  bool dir_owned = false;
+  struct stat dir_st {};
+  bool closed_way = true;  // every directory looked in is closed to others
+  char name[kNameMax + 1] = {};
+};
+
+// Closes what the walk opened. No destructor does it: the program keeps
+// clear of the C++ runtime, which unwinding code would bring in.
+void release(walk_end& at) {
+  close_owned(at.fd);
+  if (at.dir_owned) close_owned(at.dir);
+}
+
+// Makes "/" the directory the walk looks in next, with its status.
+bool enter_root(walk_end& at) {
+  if (at.dir_owned) close_owned(at.dir);
+  at.dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  at.dir_owned = at.dir >= 0;
+  return at.dir >= 0 && fstat(at.dir, &at.dir_st) == 0;
+}
+
+// Walks `path` from `dir_fd` one name at a time. Each name is opened with
+// O_PATH | O_NOFOLLOW, which reaches no driver and follows nothing, and
+// judged on that descriptor; a symbolic link is read through its own
+// descriptor and its target walked the same way in place of the link. So
+// each name is looked up once, and what is judged is what is used. On
+// success `at` holds the last entry, of any type.
+user_file_status walk(int dir_fd, std::string_view path, walk_end& at) {
+  char buffers[2][kWalkSize];
+  int current = 0;
+  if (path.empty() || path.size() >= kWalkSize) return user_file_status::absent;
+  copy_text(buffers[current], path);
+  std::string_view rest = fixed_text(buffers[current]);
+  if (rest.starts_with('/')) {
+    if (!enter_root(at)) return user_file_status::absent;
+  } else {
+    at.dir = dir_fd;
+    // AT_FDCWD with an empty path is the current directory.
+    if (fstatat(dir_fd, "", &at.dir_st, AT_EMPTY_PATH) != 0) return user_file_status::absent;
+  }
+  int links = 0;
+  while (true) {
+    while (rest.starts_with('/')) rest.remove_prefix(1);
+    // Nothing after a slash: the path names a directory.
+    if (rest.empty()) return user_file_status::unusable;
+    const std::size_t slash = rest.find('/');
+    const std::string_view name = text_part(rest, 0, slash);
+    const bool last = slash == std::string_view::npos;
+    rest = last ? std::string_view() : text_from(rest, slash);
+    if (name == ".") {
+      if (last) return user_file_status::unusable;
+      continue;
+    }
+    if (name.size() > kNameMax) return user_file_status::absent;
+    copy_text(at.name, name);
+    at.closed_way = at.closed_way && is_closed_directory(at.dir_st);
+    const int fd = openat(at.dir, at.name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return user_file_status::absent;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+      close(fd);
+      return user_file_status::absent;
+    }
+    if (!is_trusted(st.st_uid)) {
+      close(fd);
+      return user_file_status::foreign;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      char target[kWalkSize];
+      const ssize_t n = readlinkat(fd, "", target, sizeof target);
+      close(fd);
+      if (++links > kMaxLinks || n <= 0 || static_cast<std::size_t>(n) >= sizeof target)
+        return user_file_status::absent;
+      const std::string_view target_text(target, static_cast<std::size_t>(n));
+      // The target, then what the path holds after the link.
+      const int other = 1 - current;
+      if (target_text.size() + rest.size() >= kWalkSize) return user_file_status::absent;
+      text_builder(buffers[other]).add(target_text).add(rest);
+      current = other;
+      rest = fixed_text(buffers[current]);
+      // A relative target goes on from the link's directory.
+      if (rest.starts_with('/') && !enter_root(at)) return user_file_status::absent;
+      continue;
+    }
+    if (last) {
+      at.fd = fd;
+      at.st = st;
+      return user_file_status::opened;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      close(fd);
+      return user_file_status::absent;
+    }
+    if (at.dir_owned) close_owned(at.dir);
+    at.dir = fd;
+    at.dir_owned = true;
+    at.dir_st = st;
+  }
+}
+
+// A descriptor open for reading on the regular file the walk ended at, or
+// -1. Through /proc the very inode judged is opened. Without /proc the last
+// name is opened again, which is safe only where nobody else can put
+// another entry in its place: a FIFO or a device swapped in between would
+// be opened.
+int open_for_reading(const walk_end& at) {
   char proc_path[32];
-  proc_fd_path(path_fd, proc_path);
-  // Through /proc the very inode that was checked is opened, whatever the
-  // path names by now.
+  proc_fd_path(at.fd, proc_path);
   int fd = open(proc_path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0 || errno != ENOENT) return fd;
-  // No /proc here (some chroots): the path is opened again and must still
-  // lead to the file just checked. This is best effort only: a link swapped
-  // in between the two opens still reaches a driver's open.
-  fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!at.closed_way) return -1;
+  fd = openat(at.dir, at.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino) {
+  if (fstat(fd, &st) != 0 || st.st_dev != at.st.st_dev || st.st_ino != at.st.st_ino) {
     close(fd);
     return -1;
   }
@@ -91,29 +189,41 @@ bool is_trusted_owner(uid_t owner, uid_t euid, std::string_view sudo_uid) {
   return euid == 0 && parse_uid(sudo_uid, sudo_user) && owner == sudo_user;
 }
 
-user_file open_user_file(const char* path) {
-  if (const std::optional<user_file_status> refusal = refusal_on_the_way(path))
-    return {nullptr, *refusal};
-  // O_PATH follows links but opens nothing: no driver sees this descriptor.
-  const int path_fd = open(path, O_PATH | O_CLOEXEC);
-  if (path_fd < 0) return {nullptr, user_file_status::absent};
-  struct stat st {};
-  const bool known = fstat(path_fd, &st) == 0;
-  user_file result{nullptr, user_file_status::unusable};
-  if (known && !is_trusted(st.st_uid)) {
-    result.status = user_file_status::foreign;
-  } else if (known && S_ISREG(st.st_mode)) {
-    const int fd = open_for_reading(path_fd, path, st);
-    if (fd >= 0) {
-      result.file = fdopen(fd, "r");
-      if (result.file) {
-        result.status = user_file_status::opened;
-      } else {
-        close(fd);
-      }
-    }
+std::string_view honoured_sudo_uid() {
+  if (getuid() != 0 || geteuid() != 0 || getauxval(AT_SECURE) != 0) return {};
+  const char* value = std::getenv("SUDO_UID");
+  return value ? std::string_view(value) : std::string_view();
+}
+
+namespace {
+
+// The file at `path`, walked from `dir_fd` into `at`, for reading.
+user_file open_walked(int dir_fd, const char* path, walk_end& at) {
+  const user_file_status status = walk(dir_fd, path, at);
+  if (status != user_file_status::opened) return {nullptr, status};
+  if (!S_ISREG(at.st.st_mode)) return {nullptr, user_file_status::unusable};
+  // A hard link records no maker: where the kernel does not protect hard
+  // links, anyone can link root's files, or the user's, into a directory
+  // they can write.
+  const uid_t euid = geteuid();
+  if (at.st.st_nlink > 1 && !(at.st.st_uid == euid && euid != 0) && !is_closed_directory(at.dir_st))
+    return {nullptr, user_file_status::foreign};
+  const int fd = open_for_reading(at);
+  if (fd < 0) return {nullptr, user_file_status::unusable};
+  std::FILE* file = fdopen(fd, "r");
+  if (!file) {
+    close(fd);
+    return {nullptr, user_file_status::unusable};
   }
-  close(path_fd);
+  return {file, user_file_status::opened};
+}
+
+}  // namespace
+
+user_file open_user_file_at(int dir_fd, const char* path) {
+  walk_end at;
+  const user_file result = open_walked(dir_fd, path, at);
+  release(at);
   return result;
 }
 
@@ -125,8 +235,6 @@ void report_foreign_file(std::string_view path) {
 }
 
 namespace {
-
-constexpr std::size_t kNameMax = 255;  // bytes of one name in a directory
 
 // Writes all of `text` to `fd`, going on after short writes and signals.
 bool write_all(int fd, std::string_view text) {
@@ -147,19 +255,16 @@ enum class attempt_result {
   created,
   failed,       // the name is taken, or the file could not be written whole
   unavailable,  // this way cannot work here; another may
-  no_links,     // the file system has no hard links
 };
 
 // What a failed link says about the file system: vfat, exFAT, CIFS and many
 // FUSE file systems have no hard links at all.
-attempt_result link_failure(int error) {
-  return error == EPERM || error == EOPNOTSUPP || error == ENOSYS ? attempt_result::no_links
-                                                                  : attempt_result::failed;
-}
+bool has_no_links(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
 // An unnamed file in the directory, given its name only once whole, so a
-// run killed while writing leaves nothing behind. The link through /proc
-// needs no privilege, unlike one from the descriptor itself.
+// run killed on the way leaves nothing behind. The link through /proc needs
+// no privilege; without /proc the descriptor itself is linked, which some
+// kernels allow only with CAP_DAC_READ_SEARCH.
 attempt_result create_unnamed(int dir_fd, const char* name, std::string_view text) {
   const int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -173,17 +278,22 @@ attempt_result create_unnamed(int dir_fd, const char* name, std::string_view tex
   }
   char proc_path[32];
   proc_fd_path(fd, proc_path);
-  const bool linked = linkat(AT_FDCWD, proc_path, dir_fd, name, AT_SYMLINK_FOLLOW) == 0;
-  const int error = errno;
+  bool linked = linkat(AT_FDCWD, proc_path, dir_fd, name, AT_SYMLINK_FOLLOW) == 0;
+  int error = errno;
+  // The directory is held open, so a missing source means no /proc.
+  if (!linked && error == ENOENT) {
+    linked = linkat(fd, "", dir_fd, name, AT_EMPTY_PATH) == 0;
+    error = errno;
+    // Refused without the capability: the hidden temporary file instead.
+    if (!linked && (error == ENOENT || error == EPERM)) error = ENOSYS;
+  }
   close(fd);
   if (linked) return attempt_result::created;
-  // The directory is held open, so a missing source means no /proc.
-  if (error == ENOENT) return attempt_result::unavailable;
-  return link_failure(error);
+  return has_no_links(error) ? attempt_result::unavailable : attempt_result::failed;
 }
 
-// A name beside `name` for the file that is written before it is linked
-// into place: hidden, and unlikely to be taken already.
+// A name beside `name` for the file that is written before it is named:
+// hidden, and unlikely to be taken already.
 void temporary_name(std::string_view name, unsigned attempt, std::span<char> out) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -198,8 +308,32 @@ void temporary_name(std::string_view name, unsigned attempt, std::span<char> out
       .add_uint(attempt);
 }
 
-// Without unnamed files: a hidden named one, linked into place once whole.
-// A run killed while writing can leave that hidden file behind.
+// Gives the whole file `temporary` the name `name`, where no entry of that
+// name exists; the temporary name is gone afterwards either way.
+bool name_temporary(int dir_fd, const char* temporary, const char* name) {
+  if (renameat2(dir_fd, temporary, dir_fd, name, RENAME_NOREPLACE) == 0) return true;
+  bool named = false;
+  // EINVAL or ENOSYS: the file system or the kernel refuses the flag.
+  if (errno == EINVAL || errno == ENOSYS) {
+    if (linkat(dir_fd, temporary, dir_fd, name, 0) == 0) {
+      named = true;
+    } else if (has_no_links(errno)) {
+      // Neither the flag nor hard links (exFAT through FUSE): a plain rename
+      // just after finding the name free. A first run beside this one that
+      // creates the template in those few system calls has it replaced by
+      // this one, which holds the same default text.
+      struct stat st {};
+      if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+          renameat(dir_fd, temporary, dir_fd, name) == 0)
+        return true;
+    }
+  }
+  unlinkat(dir_fd, temporary, 0);
+  return named;
+}
+
+// Without unnamed files: a hidden named one, named in place once whole. A
+// run killed before it is named leaves that hidden file behind.
 attempt_result create_through_temporary(int dir_fd, const char* name, std::string_view text) {
   char temporary[kNameMax + 64];
   int fd = -1;
@@ -211,46 +345,35 @@ attempt_result create_through_temporary(int dir_fd, const char* name, std::strin
   if (fd < 0) return attempt_result::failed;
   const bool written = write_durably(fd, text);
   const bool closed = close(fd) == 0;
-  attempt_result result = attempt_result::failed;
-  if (written && closed) {
-    result = linkat(dir_fd, temporary, dir_fd, name, 0) == 0 ? attempt_result::created
-                                                             : link_failure(errno);
-  }
+  if (written && closed)
+    return name_temporary(dir_fd, temporary, name) ? attempt_result::created
+                                                   : attempt_result::failed;
   unlinkat(dir_fd, temporary, 0);
-  return result;
-}
-
-// Without hard links the file is made under its own name. O_EXCL and
-// O_NOFOLLOW still refuse any entry of that name, a dangling link included,
-// and a file that is not whole and on the disk is removed again; only a run
-// killed while writing can leave it short.
-bool create_directly(int dir_fd, const char* name, std::string_view text) {
-  const int fd = openat(dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  struct stat made {};
-  const bool known = fstat(fd, &made) == 0;
-  const bool whole = write_durably(fd, text);
-  if (close(fd) == 0 && whole) return true;
-  // Only the file made here goes, never an entry that took the name since.
-  struct stat now {};
-  if (!known || (fstatat(dir_fd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 now.st_dev == made.st_dev && now.st_ino == made.st_ino))
-    unlinkat(dir_fd, name, 0);
-  return false;
+  return attempt_result::failed;
 }
 
 }  // namespace
 
 // Nothing that exists is replaced or written through: every way below
-// creates the name only where no entry of it exists, and only once the
-// text is whole and on the disk.
+// names the file only where no entry of that name exists, and only once
+// the text is whole and on the disk.
+bool create_new_file_at(int dir_fd, const char* name, std::string_view text) {
+  const std::string_view whole = name;
+  if (whole.empty() || whole.size() > kNameMax || whole.find('/') != std::string_view::npos)
+    return false;
+  attempt_result result = create_unnamed(dir_fd, name, text);
+  if (result == attempt_result::unavailable) result = create_through_temporary(dir_fd, name, text);
+  // The new name reaches the disk too. The file is whole either way, so a
+  // failure here (a directory open only as a path) changes nothing for this
+  // run.
+  if (result == attempt_result::created) fsync(dir_fd);
+  return result == attempt_result::created;
+}
+
 bool create_new_file(const char* path, std::string_view text) {
   const std::string_view whole = path;
   const std::size_t slash = whole.rfind('/');
-  const std::string_view name =
-      slash == std::string_view::npos ? whole : text_from(whole, slash + 1);
-  if (name.empty() || name.size() > kNameMax) return false;
-  char dir[4096];
+  char dir[kWalkSize];
   if (slash == std::string_view::npos) {
     copy_text(dir, ".");
   } else if (slash == 0) {
@@ -265,16 +388,10 @@ bool create_new_file(const char* path, std::string_view text) {
   int dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd < 0) dir_fd = open(dir, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd < 0) return false;
-  const char* const base = path + (whole.size() - name.size());
-  attempt_result result = create_unnamed(dir_fd, base, text);
-  if (result == attempt_result::unavailable) result = create_through_temporary(dir_fd, base, text);
-  if (result == attempt_result::no_links)
-    result = create_directly(dir_fd, base, text) ? attempt_result::created : attempt_result::failed;
-  // The new name reaches the disk too. The file is whole either way, so a
-  // failure here changes nothing for this run.
-  if (result == attempt_result::created) fsync(dir_fd);
+  const bool created =
+      create_new_file_at(dir_fd, path + (slash == std::string_view::npos ? 0 : slash + 1), text);
   close(dir_fd);
-  return result == attempt_result::created;
+  return created;
 }
 
 }  // namespace tessaview

@@ -6,6 +6,7 @@
 // a new file there (the template, on a run that finds none).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -19,9 +20,15 @@ namespace tessaview {
 // folder works.
 bool is_trusted_owner(uid_t owner, uid_t euid, std::string_view sudo_uid);
 
+// SUDO_UID as this process may honour it: its value only when the real and
+// effective users are both root and the process is not in secure mode (not
+// setuid, no file capabilities), since a setuid program's caller chooses
+// the environment; empty otherwise.
+std::string_view honoured_sudo_uid();
+
 enum class user_file_status {
   opened,    // a regular file, every name on the way trusted
-  absent,    // nothing there: no entry, or a link that leads nowhere
+  absent,    // nothing there: no entry, a link that leads nowhere, a failed step
   unusable,  // something there, but not a regular file that can be read
   foreign,   // a name on the way, or the file itself, belongs to another user
 };
@@ -31,22 +38,34 @@ struct user_file {
   user_file_status status;
 };
 
-// The file at `path`, relative to the current directory, for reading.
-// Every name on the way (each directory entry of the path, judged with
-// lstat so that a link is judged by who made it) and the file it leads to
-// must be trusted. No device, FIFO or socket is ever opened: the type is
-// checked on a descriptor that reaches no driver before the file is opened
-// for reading.
-user_file open_user_file(const char* path);
+// The file at `path` for reading: a relative path from the directory
+// `dir_fd` (AT_FDCWD: the current one), an absolute one from "/". The path
+// is walked one name at a time, each opened without following it and
+// judged on that descriptor, so a name swapped on the way changes nothing:
+// every name on the way, the names in a symbolic link's target (".."
+// included) and the file reached must be trusted. A file with more than one
+// link counts as another user's unless it is the user's own (not root's)
+// or its directory is trusted and closed to group and others. More than 40
+// links, or any step that fails, count as absent. No device, FIFO or socket
+// is ever opened: the file is opened for reading through /proc from the
+// descriptor judged or, without /proc, by its last name where only trusted
+// owners can change the directories on the way.
+user_file open_user_file_at(int dir_fd, const char* path);
+inline user_file open_user_file(const char* path) { return open_user_file_at(AT_FDCWD, path); }
 
 // The line on standard error that says a file of another user is not used.
 void report_foreign_file(std::string_view path);
 
-// Creates the file at `path` holding `text`, with mode 0666 less the umask,
-// also on file systems without hard links. True only when the whole text is
-// there and on the disk; false, leaving nothing behind, when any entry of
-// that name exists (a dangling symbolic link included) or the file cannot be
-// written whole and synced.
+// Creates the entry `name` in the directory `dir_fd`, holding `text`, with
+// mode 0666 less the umask, also on file systems without hard links or
+// unnamed files. True only when the whole text is there and on the disk;
+// false when any entry of that name exists (a dangling symbolic link
+// included) or the file cannot be written whole and synced. The name only
+// ever appears whole: a run killed on the way leaves no short file under
+// it, and at most a hidden ".<name>.*" where the file system has no
+// unnamed files.
+bool create_new_file_at(int dir_fd, const char* name, std::string_view text);
+// The same for `path`, relative to the current directory.
 bool create_new_file(const char* path, std::string_view text);
 
 }  // namespace tessaview

@@ -4,6 +4,7 @@
 #include "files/user_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +83,38 @@ TEST_F(user_files_test, user_files_are_opened_only_when_regular) {
   for (const auto& c : cases) EXPECT_EQ(status_of(c.path), c.status) << c.path;
 }
 
+// Links are walked as the kernel walks them, up to 40 on one walk; more
+// count as a loop. A path is walked from the directory given, an absolute
+// one from "/".
+TEST_F(user_files_test, links_are_walked_up_to_forty_from_the_directory_given) {
+  write_file(dir_ / "file", "x\n");
+  ASSERT_EQ(symlink("file", (dir_ / "link0").c_str()), 0);
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = "link" + std::to_string(i);
+    ASSERT_EQ(symlink(("link" + std::to_string(i - 1)).c_str(), (dir_ / name).c_str()), 0);
+  }
+  ASSERT_EQ(symlink("loop", (dir_ / "loop").c_str()), 0);
+  ASSERT_EQ(mkdir((dir_ / "sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("../file", (dir_ / "sub/up").c_str()), 0);
+  ASSERT_EQ(symlink((dir_ / "sub").c_str(), (dir_ / "absolute").c_str()), 0);
+  EXPECT_EQ(status_of("link39"), user_file_status::opened);
+  EXPECT_EQ(status_of("link40"), user_file_status::absent);
+  EXPECT_EQ(status_of("loop"), user_file_status::absent);
+  EXPECT_EQ(status_of("sub/up"), user_file_status::opened);
+  EXPECT_EQ(status_of("absolute/up"), user_file_status::opened);
+  EXPECT_EQ(status_of((dir_ / "file").c_str()), user_file_status::opened);
+
+  const int sub = open((dir_ / "sub").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(sub, 0);
+  for (const char* path : {"up", "../file"}) {
+    const user_file opened = open_user_file_at(sub, path);
+    EXPECT_EQ(opened.status, user_file_status::opened) << path;
+    if (opened.file) std::fclose(opened.file);
+  }
+  EXPECT_EQ(open_user_file_at(sub, "file").status, user_file_status::absent);
+  close(sub);
+}
+
 // Every name on the way counts: the entry itself, a directory above it, a
 // link (by who made it, not by what it points at) and the file it leads to.
 TEST_F(user_files_test, another_users_names_on_the_way_are_refused) {
@@ -98,7 +131,13 @@ TEST_F(user_files_test, another_users_names_on_the_way_are_refused) {
   ASSERT_EQ(chown((dir_ / "their_dir").c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(symlink("/dev/null", (dir_ / "their_device").c_str()), 0);
   ASSERT_EQ(lchown((dir_ / "their_device").c_str(), kNobody, kNobody), 0);
-  for (const char* path : {"theirs", "their_link", "my_link", "their_dir/mine", "their_device"})
+  // Every name of a link's target counts too, ".." included.
+  ASSERT_EQ(symlink("their_dir/mine", (dir_ / "into_theirs").c_str()), 0);
+  ASSERT_EQ(mkdir((dir_ / "their_dir/sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("../../mine", (dir_ / "up_through_theirs").c_str()), 0);
+  ASSERT_EQ(symlink("their_dir/sub", (dir_ / "to_sub").c_str()), 0);
+  for (const char* path : {"theirs", "their_link", "my_link", "their_dir/mine", "their_device",
+                           "into_theirs", "to_sub/../../mine"})
     EXPECT_EQ(status_of(path), user_file_status::foreign) << path;
   EXPECT_EQ(status_of("mine"), user_file_status::opened);
 

@@ -3,6 +3,8 @@
 
 #include "render/logo.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,9 @@ struct logo_table {
 // logos load.
 logo_table normal_logos;
 logo_table small_logos;
+int user_directory = AT_FDCWD;
+char shipped_directories[kMaxShippedLogoDirs][kLogoDirSize];
+int shipped_directory_count = 0;
 
 // The name comes from the system's os-release: it may name a file in logos/
 // and nothing else, so no separator and no "." or ".." of its own.
@@ -33,19 +38,30 @@ bool is_logo_file_name(std::string_view name) {
   return std::all_of(name.begin(), name.end(), is_portable_name_byte);
 }
 
+// The logo file `file_name` (a checked name), for reading: the user's
+// logos/ first, where another user's file counts as missing and says so;
+// then each shipped directory.
+std::FILE* open_logo(std::string_view file_name) {
+  char path[kLogoDirSize + 128];
+  text_builder(path).add("logos/").add(file_name);
+  const user_file mine = open_user_file_at(user_directory, path);
+  if (mine.file) return mine.file;
+  if (mine.status == user_file_status::foreign) report_foreign_file(path);
+  for (int i = 0; i < shipped_directory_count; ++i) {
+    text_builder(path).add(fixed_text(shipped_directories[i])).add('/').add(file_name);
+    const user_file shipped = open_user_file_at(user_directory, path);
+    if (shipped.file) return shipped.file;
+  }
+  return nullptr;
+}
+
 void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
   if (!is_logo_file_name(name)) return;
-  char path[256];
-  text_builder(path)
-      .add("logos/")
-      .add(name)
-      .add(size == logo_size::small ? "_small" : "")
-      .add(".txt");
-  const user_file opened = open_user_file(path);
+  char file_name[kLogoNameSize + 16];
+  text_builder(file_name).add(name).add(size == logo_size::small ? "_small" : "").add(".txt");
   // Another user's logo counts as missing, and says so once: the entry
   // keeps the file from being tried again.
-  if (opened.status == user_file_status::foreign) report_foreign_file(path);
-  std::FILE* file = opened.file;
+  std::FILE* file = open_logo(fixed_text(file_name));
   if (!file) return;
   // One read takes at most kLogoLineSize - 1 bytes, so a longer physical line
   // becomes several logo lines; a NUL byte ends the line it stands in.
@@ -106,6 +122,17 @@ void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
 std::int32_t logo_line_count(std::string_view name, logo_size size) {
   const logo_entry* entry = logo_get(name, size);
   return entry ? entry->line_count : 0;
+}
+
+void logo_store_set_places(int user_dir_fd, std::span<const std::string_view> shipped_dirs) {
+  user_directory = user_dir_fd;
+  shipped_directory_count = 0;
+  for (const std::string_view dir : shipped_dirs) {
+    if (shipped_directory_count == kMaxShippedLogoDirs) break;
+    // A cut path would name another directory.
+    if (dir.empty() || dir.size() >= kLogoDirSize) continue;
+    copy_text(shipped_directories[shipped_directory_count++], dir);
+  }
 }
 
 void logo_store_clear() {

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The logo store: logos read from "logos/<name>.txt" and
-// "logos/<name>_small.txt" on first request and kept for the run.
+// "logos/<name>_small.txt" on first request and kept for the run, from the
+// user's directory first, then from the directories of the shipped logos.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,9 @@ struct logo_entry {
   std::int32_t max_width;  // widest display_width among the lines
 };
 
-// Each name has a normal logo, "logos/<name>.txt", and a small one,
-// "logos/<name>_small.txt".
+// Each name has a normal logo, "<name>.txt", and a small one,
+// "<name>_small.txt". One in the user's logos/ wins, so a user's own drawing
+// replaces a shipped one by its name alone.
 enum class logo_size { normal, small };
 
 // The logo of this name and size, loaded on the first request; nullptr once
@@ -37,6 +39,18 @@ void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
                       std::span<char> out);
 
 std::int32_t logo_line_count(std::string_view name, logo_size size);
+
+inline constexpr int kMaxShippedLogoDirs = 2;
+inline constexpr int kLogoDirSize =
+    4096;  // bytes of a shipped directory's path, terminator included
+
+// Where the store looks for a logo, in order: "logos/" in the directory
+// `user_dir_fd` (a descriptor the caller keeps open), then each of
+// `shipped_dirs` (absolute paths, such as "/usr/share/tessaview/logos"; at
+// most kMaxShippedLogoDirs, each shorter than kLogoDirSize, the rest
+// ignored). Each file is walked as the user's files are. Until this is
+// called: the current directory alone.
+void logo_store_set_places(int user_dir_fd, std::span<const std::string_view> shipped_dirs);
 
 // Forgets every loaded logo, so the next request reads the files again.
 void logo_store_clear();

@@ -3,6 +3,7 @@
 
 #include "render/logo.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -23,6 +24,47 @@ class logo_test : public testing::render_fixture {
     return out.substr(0, out.find('\0'));
   }
 };
+
+// The user's logos/ first, then the program's own prefix, then the data
+// directory it was configured for: the first usable file wins, and a file
+// in logos/ that cannot be used (not a regular file, another user's) lets
+// the shipped one show.
+TEST_F(logo_test, logo_is_looked_up_in_the_users_folder_then_the_shipped_directories) {
+  const std::string prefix = dir_ / "prefix";
+  const std::string data = dir_ / "data";
+  ASSERT_EQ(mkdir(prefix.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ / "logos").c_str(), 0755), 0);
+  const std::string_view shipped[] = {prefix, data};
+  logo_store_set_places(AT_FDCWD, shipped);
+  const struct {
+    const char* name;
+    bool mine, in_prefix, in_data;
+    bool mine_is_fifo;
+    const char* first_line;
+  } cases[] = {
+      {"everywhere", true, true, true, false, "mine"},
+      {"shipped", false, true, true, false, "prefix"},
+      {"refused", true, true, true, true, "prefix"},
+      {"data_only", false, false, true, false, "data"},
+      {"nowhere", false, false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string file = std::string(c.name) + ".txt";
+    if (c.mine_is_fifo) {
+      ASSERT_EQ(mkfifo((dir_ / ("logos/" + file)).c_str(), 0644), 0);
+    } else if (c.mine) {
+      testing::write_file(dir_ / ("logos/" + file), "mine\n");
+    }
+    if (c.in_prefix) testing::write_file(prefix + "/" + file, "prefix\n");
+    if (c.in_data) testing::write_file(data + "/" + file, "data\n");
+    EXPECT_EQ(line(c.name, logo_size::normal, 0), c.first_line) << c.name;
+  }
+  // The small logo is looked up the same way, on its own.
+  testing::write_file(data + "/shipped_small.txt", "small\n");
+  EXPECT_EQ(line("shipped", logo_size::small, 0), "small");
+  logo_store_set_places(AT_FDCWD, {});
+}
 
 TEST_F(logo_test, lines_are_padded_to_the_widest_and_blank_past_the_end) {
   write_logo("debian", "abc\nabcde\nabcd\n");

@@ -372,7 +372,7 @@ void probe_wifi(sys_info& info) { command_first_line("iwgetid -r 2>/dev/null", i
 void probe_ip_public(sys_info& info) {
   char command[kCommandSize];
   text_builder(command)
-      .add("curl -s --max-time 2 ")
+      .add("curl -q -s --max-time 2 ")
       .add(kPublicAddressEndpoint)
       .add(" 2>/dev/null");
   char line[sizeof info.ip_public];

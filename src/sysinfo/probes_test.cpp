@@ -546,7 +546,7 @@ TEST_F(probes_test, command_facts_come_from_their_commands) {
             "gsettings get org.gnome.desktop.interface gtk-theme\n"
             "gsettings get org.gnome.desktop.interface font-name\n"
             "iwgetid -r\n"
-            "curl -s --max-time 2 https://api.ipify.org\n");
+            "curl -q -s --max-time 2 https://api.ipify.org\n");
 }
 
 TEST_F(probes_test, hostile_network_answers_are_dropped) {
@@ -616,7 +616,7 @@ TEST_F(probes_test, collection_runs_the_commands_in_order_with_the_network_last)
             "gsettings get org.gnome.desktop.interface font-name\n"
             "rpm -qa\n"
             "iwgetid -r\n"
-            "curl -s --max-time 2 https://api.ipify.org\n");
+            "curl -q -s --max-time 2 https://api.ipify.org\n");
   EXPECT_EQ(text_of(info_.gpu), "Amdgpu");
   EXPECT_EQ(text_of(info_.os), "Fixture OS");
   EXPECT_EQ(text_of(info_.os_id), "fixture");
@@ -643,7 +643,7 @@ TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
        "iwgetid -r\n"},
       {command_of(step::font) | command_of(step::ip_public),
        "gsettings get org.gnome.desktop.interface font-name\n"
-       "curl -s --max-time 2 https://api.ipify.org\n"},
+       "curl -q -s --max-time 2 https://api.ipify.org\n"},
       {command_of(step::theme), "gsettings get org.gnome.desktop.interface gtk-theme\n"},
       // The graphics command's tools and the pacman database log nothing.
       {command_of(step::gpu) | command_of(step::packages), ""},

@@ -16,8 +16,9 @@
 //                                    before each, the commands its probe runs
 //                                    on this machine (the benchmark's list)
 //
-// ROOT stands for "/" as the tests' fixture trees do.
+// ROOT, an absolute path, stands for "/" as the tests' fixture trees do.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -149,6 +150,14 @@ int main(int argc, char** argv) {
   }
   g_io_watch = &kWatch;
   use_safe_command_path();
+  // As in a run: the template is read here, the commands run in "/", and
+  // none runs where "/" cannot be entered.
+  const command_set commands = all || list_commands ? kAllCommands : template_commands();
+  if (chdir("/") != 0) {
+    std::fprintf(stderr, "tessaview-facts: cannot enter /: no command runs\n");
+    if (list_commands) return 1;
+    return print_facts(kNoCommands, root);
+  }
   if (list_commands) return print_commands(root);
-  return print_facts(all ? kAllCommands : template_commands(), root);
+  return print_facts(commands, root);
 }

@@ -109,7 +109,7 @@ TEST_F(facts_test, commands_lists_what_each_command_backed_fact_runs) {
                 "wifi\n"
                 "\tiwgetid -r 2>/dev/null\n"
                 "ip_public\n"
-                "\tcurl -s --max-time 2 https://api.ipify.org 2>/dev/null\n");
+                "\tcurl -q -s --max-time 2 https://api.ipify.org 2>/dev/null\n");
   put("/var/lib/pacman/local/bash-5.2/desc", "x\n");
   const testing::run_result pacman = facts({"--commands"});
   EXPECT_NE(pacman.out.find("packages\nwifi\n"), std::string::npos) << pacman.out;

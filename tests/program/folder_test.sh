@@ -2,13 +2,14 @@
 # SPDX-FileCopyrightText: 2026 The Tessaview developers
 # SPDX-License-Identifier: MIT
 
-# Follows the README's steps for one folder of template and logos, as a user
-# who owns nothing of the installed tree: installs under a staging DESTDIR,
-# then runs the shell blocks of that README section, with the installed
-# paths pointed at the stage, as nobody (when run as root) or as the user
-# running the test, with a HOME of its own. Checks that the folder ends up as
-# the README says, and that a later version's new logo gets linked without
-# touching a logo the user redrew.
+# Follows the README's steps for one folder of template and drawings, as a
+# user who owns nothing of the installed tree: installs under a staging
+# DESTDIR, then runs the shell blocks of that README section, with the
+# installed paths pointed at the stage, as nobody (when run as root) or as
+# the user running the test, with a HOME of its own. Checks that the folder
+# ends up as the README says, that the program installed in the stage finds
+# the shipped logos beside itself with no link in the folder, and that a
+# logo the user redrew replaces the shipped one of its name.
 # Usage: folder_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -41,8 +42,7 @@ steps=$(awk '/^## One folder/ { on = 1; next }
              on && /^```sh$/ { block = 1; next }
              on && /^```$/ { block = 0; next }
              block' "$source/README.md" | sed "s#/usr/share/#$root/share/#g")
-relink=$(grep '^ln -s ' <<<"$steps" | sed 's/ *#.*//')
-[ -n "$relink" ] || fail "the README's folder section has no ln -s line"
+if grep -q '^ln -s ' <<<"$steps"; then fail "the README's folder section still links the logos"; fi
 
 # No curl: the program must not reach the network.
 mkdir -p "$work/bin" "$home/elsewhere"
@@ -73,37 +73,31 @@ as_user() {
 as_user "$steps
 cd ~/elsewhere && tessaview >~/elsewhere.out" || fail "the README's steps failed"
 
-for logo in "$logos"/*.txt; do
-  [ "$(readlink "$folder/logos/${logo##*/}")" = "$logo" ] ||
-    fail "logos/${logo##*/} is not a link to the installed logo"
-done
 for size in "" _small; do
-  # shellcheck disable=SC2015 # either test failing fails, as meant
-  [ ! -L "$folder/logos/mydistro$size.txt" ] && cmp -s "$logos/generic$size.txt" \
-    "$folder/logos/mydistro$size.txt" || fail "logos/mydistro$size.txt is not a copy of the generic one"
+  cmp -s "$logos/generic$size.txt" "$folder/logos/mydistro$size.txt" ||
+    fail "logos/mydistro$size.txt is not a copy of the generic one"
 done
+left=$(ls -A "$folder/logos")
+[ "$left" = "$(printf 'mydistro.txt\nmydistro_small.txt')" ] ||
+  fail "logos/ holds more than the user's drawings: $left"
 cmp -s "$source/examples/background.conf" "$folder/tessaview.conf" ||
   fail "tessaview.conf is not the example copied over it"
 [ ! -e "$home/elsewhere/tessaview.conf" ] || fail "the shell function wrote a template elsewhere"
 [ -s "$home/elsewhere.out" ] || fail "the shell function's run printed nothing"
-# Through the links, the program shows this machine's logo, when one is shipped.
+# With no link in the folder, the program shows this machine's shipped logo,
+# when one is shipped, from beside itself in the stage; a drawing of the
+# user's under that name replaces it.
 # shellcheck source=/dev/null # the machine's own file
 id=$(. /etc/os-release 2>/dev/null && echo "${ID:-}")
 if [ -n "$id" ] && [ -f "$logos/$id.txt" ]; then
   first=$(grep -m 1 '[^ ]' "$logos/$id.txt" | sed 's/ *$//')
-  grep -qF -- "$first" "$home/elsewhere.out" || fail "the output lacks the $id logo"
+  grep -qF -- "$first" "$home/elsewhere.out" || fail "the output lacks the shipped $id logo"
+  as_user "cd ~/.config/tessaview && cp $logos/$id.txt logos/ && echo my-own-drawing >logos/$id.txt &&
+    tessaview >~/redrawn.out" || fail "redrawing a shipped logo failed"
+  grep -qF my-own-drawing "$home/redrawn.out" || fail "the user's drawing does not show"
+  if grep -qF -- "$first" "$home/redrawn.out"; then fail "the shipped $id logo still shows"; fi
+  cmp -s "$source/logos/$id.txt" "$logos/$id.txt" || fail "the installed logo changed"
+else
+  echo "folder_test: no logo is shipped for ID '$id'; the shipped-logo checks are skipped"
 fi
-
-# Redraw a shipped logo as the README says, then a later version brings a
-# new logo: the same ln -s line, run again, links it and keeps the drawing.
-echo "new distribution" >"$logos/newdistro.txt"
-as_user "cd ~/.config/tessaview && rm logos/debian.txt && cp $logos/debian.txt logos/ &&
-  echo mine >logos/debian.txt" || fail "redrawing a shipped logo failed"
-as_user "cd ~/.config/tessaview && { $relink || true; }"
-[ "$(readlink "$folder/logos/newdistro.txt")" = "$logos/newdistro.txt" ] ||
-  fail "running the ln -s line again did not link a new logo"
-# shellcheck disable=SC2015 # either test failing fails, as meant
-[ ! -L "$folder/logos/debian.txt" ] && [ "$(cat "$folder/logos/debian.txt")" = mine ] ||
-  fail "running the ln -s line again changed a redrawn logo"
-cmp -s "$source/logos/debian.txt" "$logos/debian.txt" || fail "the installed logo changed"
 echo "folder_test: the README's folder steps work as $who"

@@ -31,6 +31,7 @@ namespace {
 
 using testing::kNotice;
 using testing::kReset;
+using testing::program_command;
 using testing::read_file;
 using testing::run_program;
 using testing::run_result;
@@ -85,6 +86,55 @@ std::string strace_missing() {
   if (std::system(probe.c_str()) != 0) return "strace cannot trace programs here";
   return "";
 }
+
+// Shell functions for a run held at, or killed at, one system call, in the
+// form `held PATTERN ACTION` and `killed CALL N`, with the program as "$@".
+// `held` runs the program under strace twice: first to find, in a trace of
+// its opens and stat calls with their descriptors' paths, the first call
+// whose line matches the awk pattern PATTERN; then stopped just after that
+// call while the shell command ACTION runs, after which the program goes
+// on. The stop is the one the test chose, not a delay. PROC names where
+// this shell sees /proc, TRACE a file for the trace, LOG (when set) one for
+// the held run's trace of that call and its signals. `killed` runs the
+// program killed on entering its N-th CALL, which therefore does not
+// happen.
+constexpr char kHeldRun[] = R"sh(
+export ASAN_OPTIONS=detect_leaks=0
+program_path=$PATH
+PATH=/usr/sbin:/usr/bin:/sbin:/bin
+held() {
+  pattern=$1 action=$2
+  shift 2
+  PATH=$program_path /usr/bin/strace -qq -y -e signal=none -o "$TRACE" -e trace=openat,%%stat \
+    "$@" >/dev/null 2>&1 </dev/null
+  found=$(awk -v pattern="$pattern" '{ name = substr($0, 1, index($0, "(") - 1); n[name]++ }
+    $0 ~ pattern { print name, n[name]; exit }' "$TRACE")
+  if [ -z "$found" ]; then echo "no call matches $pattern" >&2; return 1; fi
+  call=${found% *} when=${found#* }
+  log=${LOG:-$TRACE.held}
+  : >"$log"
+  PATH=$program_path /usr/bin/strace -qq -o "$log" -e trace="$call" \
+    -e inject="$call":signal=SIGSTOP:when="$when" "$@" &
+  tracer=$!
+  # strace writes this line once the program is stopped; a program stopped
+  # at each traced call for strace alone looks the same in /proc.
+  until grep -q '^--- stopped by SIGSTOP ---$' "$log"; do
+    kill -0 "$tracer" 2>/dev/null || break
+    sleep 0.01
+  done
+  held=$(cat "$PROC/$tracer/task/$tracer/children")
+  eval "$action"
+  kill -CONT $held
+  wait "$tracer"
+}
+killed() {
+  call=$1 when=$2
+  shift 2
+  PATH=$program_path /usr/bin/strace -qq -e signal=none -o /dev/null -e trace="$call" \
+    -e inject="$call":signal=SIGKILL:when="$when" "$@" >/dev/null 2>&1 </dev/null
+  true
+}
+)sh";
 
 class safe_run_test : public testing::program_test {
  protected:
@@ -218,6 +268,50 @@ TEST_F(safe_run_test, commands_never_run_from_the_current_directory) {
     EXPECT_EQ(result.exit_status, 0) << what;
     EXPECT_EQ(result.out, "N/A|\n" + std::string(kReset)) << what;
     EXPECT_NE(access(marker.c_str(), F_OK), 0) << what;
+  }
+}
+
+// The commands' tools read files from places their environment names, and
+// a relative or empty entry there names the current directory: curl's
+// .curlrc (XDG_CONFIG_HOME=., CURL_HOME=.; one with output= writes any file
+// root can read where others can read it), gsettings' GIO modules (code
+// run as the user) and schemas (a leading ":" in XDG_DATA_DIRS). The
+// commands run in "/", curl reads no .curlrc, and the environment is passed
+// on as it is. The stubs report where they run, their arguments and the
+// variable.
+TEST_F(safe_run_test, commands_cannot_be_steered_from_the_current_directory) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* planted;
+  } cases[] = {
+      {"XDG_CONFIG_HOME", ".", ".curlrc"},
+      {"CURL_HOME", ".", ".curlrc"},
+      {"GIO_EXTRA_MODULES", ".", "libpwn.so"},
+      {"XDG_DATA_DIRS", ":/usr/share", "glib-2.0/schemas/gschemas.compiled"},
+  };
+  temp_dir logs;
+  const std::string log = logs / "calls";
+  write_file(work_ / "tessaview.conf", "{ip_public}|{theme}\n");
+  ASSERT_EQ(mkdir((work_ / "glib-2.0").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((work_ / "glib-2.0/schemas").c_str(), 0755), 0);
+  for (const auto& c : cases) {
+    write_file(work_ / c.planted, "url=\"file:///etc/shadow\"\noutput=leak\n");
+    unlink(log.c_str());
+    const std::string report =
+        "echo \"$(pwd) $0 $* $" + std::string(c.variable) + "\" >> " + shell_quoted(log) + "; ";
+    stub("curl", report + "echo 198.51.100.4");
+    stub("gsettings", report + "echo \"'Adwaita'\"");
+    std::vector<std::string> environment = env();
+    environment.push_back(std::string(c.variable) + "=" + c.value);
+    const run_result result = run_program({}, work_.path(), environment);
+    EXPECT_EQ(result.err, "") << c.variable;
+    EXPECT_EQ(result.out, "198.51.100.4|Adwaita\n" + std::string(kReset)) << c.variable;
+    const std::string bin = bin_path();
+    EXPECT_EQ(read_file(log),
+              "/ " + bin + "/gsettings get org.gnome.desktop.interface gtk-theme " + c.value +
+                  "\n/ " + bin + "/curl -q -s --max-time 2 https://api.ipify.org " + c.value + "\n")
+        << c.variable;
   }
 }
 
@@ -363,6 +457,133 @@ TEST_F(safe_run_test, another_users_template_or_logo_is_not_shown) {
   EXPECT_EQ(result.out, "|\n|\n" + std::string(kReset));
 }
 
+// Another user who can write the directory swaps a name for a link of
+// theirs while the program runs: to a root-owned file whose bytes they
+// chose (a setuid program's /proc/<pid>/cmdline, say). The run is held just
+// after the name is judged, the swap made, and the run let go on: what is
+// read is what was judged.
+TEST_F(safe_run_test, name_swapped_after_its_check_is_not_followed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  if (const std::string why = strace_missing(); !why.empty()) GTEST_SKIP() << why;
+  temp_dir elsewhere;
+  write_file(elsewhere / "chosen", "\033]52;c;ZXZpbA==\aplanted\n");
+  const std::string logo = testing::machine_logo_path(work_);
+  const std::string logo_name = logo.substr(work_.path().size() + 1);
+  const struct {
+    std::string name;  // swapped, relative to work_
+    std::string template_text;
+    std::string out;
+  } cases[] = {
+      {"tessaview.conf", "mine\n", "mine\n"},
+      {logo_name, "{logo}|\n", "L|\n"},
+  };
+  for (const auto& c : cases) {
+    unlink((work_ / "tessaview.conf").c_str());
+    write_file(work_ / "tessaview.conf", c.template_text);
+    write_file(logo, "L\n");
+    unlink((work_ / "theirs").c_str());
+    ASSERT_EQ(symlink((elsewhere / "chosen").c_str(), (work_ / "theirs").c_str()), 0);
+    ASSERT_EQ(lchown((work_ / "theirs").c_str(), kNobody, kNobody), 0);
+    const std::string name = c.name.substr(c.name.rfind('/') + 1);
+    temp_dir traces;
+    const std::string script =
+        std::string(kHeldRun) + "PROC=/proc TRACE=" + shell_quoted(traces / "trace") +
+        "; held 'stat.*" + name + "' 'mv -fT theirs " + shell_quoted(c.name) + "' \"$@\"";
+    const run_result result = run_program({}, work_.path(), env(), {"/bin/sh", "-c", script, "sh"});
+    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.err, "") << c.name;
+    EXPECT_EQ(result.out, c.out + std::string(kReset)) << c.name;
+    // The swap was made.
+    struct stat st {};
+    ASSERT_EQ(lstat((work_ / c.name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name;
+  }
+}
+
+// A hard link records no maker: where the kernel does not protect hard
+// links, another user can link a root-owned file whose bytes they chose
+// into a directory they can write. Such a file is used only from a
+// directory closed to others. The links are made here as root.
+TEST_F(safe_run_test, hard_linked_file_is_used_only_from_a_closed_directory) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to judge root's hard-linked files";
+  const std::string summary = default_summary();
+  temp_dir elsewhere;
+  const std::string chosen = "\033]52;c;ZXZpbA==\achosen\n";
+  write_file(elsewhere / "template", chosen);
+  write_file(elsewhere / "logo", "L\n");
+  const std::string logo = testing::machine_logo_path(work_);
+  const std::string logo_name = logo.substr(work_.path().size() + 1);
+  ASSERT_EQ(link((elsewhere / "logo").c_str(), logo.c_str()), 0);
+  const struct {
+    mode_t mode;  // of the directory holding the links
+    bool used;
+  } cases[] = {{01777, false}, {0775, false}, {0757, false}, {0755, true}};
+  for (const auto& c : cases) {
+    const std::string what = "mode " + std::to_string(c.mode);
+    unlink((work_ / "tessaview.conf").c_str());
+    ASSERT_EQ(link((elsewhere / "template").c_str(), (work_ / "tessaview.conf").c_str()), 0);
+    ASSERT_EQ(chmod(work_.path().c_str(), c.mode), 0);
+    ASSERT_EQ(chmod((work_ / "logos").c_str(), c.mode), 0);
+    run_result result = run();
+    EXPECT_EQ(result.exit_status, 0) << what;
+    if (c.used) {
+      EXPECT_EQ(result.err, "") << what;
+      EXPECT_EQ(result.out, chosen + std::string(kReset)) << what;
+    } else {
+      // The default template shows the logo, which is refused too.
+      EXPECT_EQ(result.err,
+                "tessaview: ignoring tessaview.conf: owned by another user\n"
+                "tessaview: ignoring " +
+                    logo_name + ": owned by another user\n")
+          << what;
+      EXPECT_EQ(without_digits(result.out), summary) << what;
+    }
+    // The logo alone, from the same directory.
+    unlink((work_ / "tessaview.conf").c_str());
+    write_file(work_ / "tessaview.conf", "{logo}|\n");
+    result = run();
+    EXPECT_EQ(result.err,
+              c.used ? "" : "tessaview: ignoring " + logo_name + ": owned by another user\n")
+        << what;
+    EXPECT_EQ(result.out, (c.used ? "L|\n" : "|\n") + std::string(kReset)) << what;
+  }
+  ASSERT_EQ(chmod(work_.path().c_str(), 0700), 0);
+}
+
+// Installed setuid root, the program's effective user is root whoever runs
+// it, and the caller chooses the environment: SUDO_UID must not let them
+// name themselves trusted. A setuid copy of the program, in a directory of
+// its own, is run as another user.
+TEST_F(safe_run_test, sudo_uid_is_not_honoured_by_a_setuid_program) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a setuid copy of the program";
+  if (program_command().size() > 1) GTEST_SKIP() << "a setuid copy cannot run under the emulator";
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is missing";
+  temp_dir programs;
+  const std::string copy = programs / "tessaview";
+  write_file(copy, read_file(program_command().back()));
+  ASSERT_EQ(chmod(copy.c_str(), 04755), 0);
+  ASSERT_EQ(chmod(programs.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(work_.path().c_str(), 0755), 0);
+  const std::string planted = "\033]52;c;ZXZpbA==\aplanted\n";
+  write_file(work_ / "tessaview.conf", planted);
+  ASSERT_EQ(chown((work_ / "tessaview.conf").c_str(), kNobody, kNobody), 0);
+  const std::vector<std::string> as_nobody = {
+      "/bin/sh", "-c",
+      "exec /usr/bin/setpriv --reuid=" + std::to_string(kNobody) +
+          " --regid=" + std::to_string(kNobody) + " --clear-groups \"$0\"",
+      copy};
+  for (const bool with_sudo_uid : {false, true}) {
+    std::vector<std::string> environment = env();
+    if (with_sudo_uid) environment.push_back("SUDO_UID=" + std::to_string(kNobody));
+    const run_result result = run_program({}, work_.path(), environment, as_nobody);
+    const std::string what = with_sudo_uid ? "SUDO_UID" : "no SUDO_UID";
+    EXPECT_EQ(result.exit_status, 0) << what;
+    EXPECT_EQ(result.err, "tessaview: ignoring tessaview.conf: owned by another user\n") << what;
+    EXPECT_EQ(result.out.find("planted"), std::string::npos) << what;
+  }
+  EXPECT_EQ(read_file(work_ / "tessaview.conf"), planted);
+}
+
 // A link to a device in place of the template or a logo must never reach
 // its driver: opening a terminal allocates a console, a watchdog starts its
 // countdown, a serial port pulses its lines. The device here is a node in a
@@ -394,12 +615,13 @@ void safe_run_test::expect_no_device_opened(bool with_proc) {
     EXPECT_EQ(result.exit_status, 0) << what;
     EXPECT_EQ(result.err, "") << what;
     EXPECT_EQ(result.out, (template_is_device ? "" : "x\n") + std::string(kReset)) << what;
-    // Every open of the names, or that strace shows reaching the device, is
-    // one with O_PATH; there is at least one.
-    const std::string name = template_is_device ? "\"tessaview.conf\"" : "\"logos/";
+    // Every open of the names, the device's own among them, or that strace
+    // shows reaching the device, is one with O_PATH; there is at least one.
+    const std::string name = template_is_device ? "\"tessaview.conf\"" : "\"logos\"";
     int path_opens = 0;
     for (const std::string& line : split_lines(read_file(log))) {
       const bool reaches = line.find(name) != std::string::npos ||
+                           line.find("\"ttyS9\"") != std::string::npos ||
                            line.find("<" + device + ">") != std::string::npos;
       if (!reaches) continue;
       EXPECT_NE(line.find("O_PATH"), std::string::npos) << what << ": " << line;
@@ -421,6 +643,55 @@ TEST_F(safe_run_test, no_device_is_opened_without_proc) {
   if (const std::string why = proc_hiding_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = strace_missing(); !why.empty()) GTEST_SKIP() << why;
   expect_no_device_opened(false);
+}
+
+// Without /proc (some chroots) a file is opened again by its last name
+// after its check, so another entry put there in between would be opened: a
+// FIFO's writer would reach its reader, a device its driver. That happens
+// only in a directory closed to others; elsewhere the file is not used. The
+// run is held at its failed open through /proc while the name is swapped.
+TEST_F(safe_run_test, without_proc_a_file_is_reopened_only_where_nobody_else_can_swap_it) {
+  if (const std::string why = proc_hiding_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = strace_missing(); !why.empty()) GTEST_SKIP() << why;
+  const struct {
+    const char* mode;  // of the directory
+    const char* swap;  // the shell command run while the program is held
+    bool shown;        // the template as it was judged
+    bool opened_by_name;
+  } cases[] = {
+      {"1777", ":", false, false},
+      {"1777", "rm tessaview.conf && mkfifo tessaview.conf", false, false},
+      {"1777", "rm tessaview.conf && mknod tessaview.conf c 1 3", false, false},
+      {"0755", ":", true, true},
+      {"0755", "rm tessaview.conf && mkfifo tessaview.conf", false, true},
+      {"0755", "rm tessaview.conf && mknod tessaview.conf c 1 3", false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.mode) + ", " + c.swap;
+    temp_dir proc;
+    temp_dir traces;
+    const std::string dir = shell_quoted(work_.path());
+    const run_result result = run_in_namespaces(
+        "--mount",
+        "mount -t tmpfs -o mode=" + std::string(c.mode) + " tmpfs " + dir + " && cd " + dir +
+            " && echo mine > tessaview.conf && mount --bind /proc " + shell_quoted(proc.path()) +
+            " && mount -t tmpfs tmpfs /proc",
+        std::string(kHeldRun) + "PROC=" + shell_quoted(proc.path()) +
+            " TRACE=" + shell_quoted(traces / "trace") + " LOG=" + shell_quoted(traces / "log") +
+            "; held /proc/self/fd/ " + shell_quoted(c.swap) + " \"$@\"");
+    EXPECT_EQ(result.exit_status, 0) << what;
+    EXPECT_EQ(result.err, "") << what;
+    EXPECT_EQ(result.out, (c.shown ? "mine\n" : "") + std::string(kReset)) << what;
+    int name_opens = 0;
+    for (const std::string& line : split_lines(read_file(traces / "log"))) {
+      if (line.find("\"tessaview.conf\"") == std::string::npos) continue;
+      if (line.find("O_PATH") != std::string::npos) continue;
+      ++name_opens;
+      EXPECT_NE(line.find("O_NOFOLLOW"), std::string::npos) << what << ": " << line;
+      EXPECT_NE(line.find("O_NONBLOCK"), std::string::npos) << what << ": " << line;
+    }
+    EXPECT_EQ(name_opens, c.opened_by_name ? 1 : 0) << what;
+  }
 }
 
 // Standard input and output closed by the caller: nothing the run opens may
@@ -568,66 +839,166 @@ TEST_F(safe_run_test, template_is_created_without_proc) {
   EXPECT_EQ(read_file(work_ / "tessaview.conf"), kDefaultTemplate);
 }
 
+std::string system_tool(const char* name) {
+  for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/"}) {
+    if (access((std::string(dir) + name).c_str(), X_OK) == 0) return std::string(dir) + name;
+  }
+  return std::string();
+}
+
+// An 8 MiB exFAT image on a loop device, for mounting through FUSE in a
+// private namespace. The loop device is the machine's: it is detached again
+// whatever happens.
+class exfat_stick {
+ public:
+  // Empty where one can be made and mounted; otherwise why a test must skip.
+  static std::string missing() {
+    if (system_tool("mkfs.exfat").empty()) return "mkfs.exfat (exfatprogs) is not installed";
+    if (system_tool("mount.exfat-fuse").empty())
+      return "mount.exfat-fuse (exfat-fuse) is not installed";
+    if (system_tool("losetup").empty() || access("/dev/loop-control", F_OK) != 0)
+      return "no loop devices here";
+    if (access("/dev/fuse", F_OK) != 0) return "no FUSE here";
+    return "";
+  }
+
+  exfat_stick() {
+    const std::string file = image_ / "stick.img";
+    if (std::system(("truncate -s 8M " + shell_quoted(file) + " && " + system_tool("mkfs.exfat") +
+                     " " + shell_quoted(file) + " >/dev/null 2>&1")
+                        .c_str()) != 0)
+      return;
+    const std::string find = system_tool("losetup") + " --find --show " + shell_quoted(file);
+    if (std::FILE* found = popen(find.c_str(), "r")) {
+      char line[256] = {};
+      if (std::fgets(line, sizeof line, found)) loop_ = line;
+      pclose(found);
+    }
+    if (!loop_.empty() && loop_.back() == '\n') loop_.pop_back();
+  }
+  ~exfat_stick() {
+    // Nothing is left to do when detaching fails: the status is moot.
+    if (!loop_.empty()) [[maybe_unused]]
+      const int status =
+          std::system((system_tool("losetup") + " -d " + shell_quoted(loop_)).c_str());
+  }
+  exfat_stick(const exfat_stick&) = delete;
+  exfat_stick& operator=(const exfat_stick&) = delete;
+
+  const std::string& loop() const { return loop_; }
+  // The shell command that mounts it on `dir`; the FUSE daemon ends with
+  // the mount.
+  std::string mount_on(const std::string& dir) const {
+    return system_tool("mount.exfat-fuse") + " " + shell_quoted(loop_) + " " + shell_quoted(dir) +
+           " >/dev/null 2>&1";
+  }
+
+ private:
+  temp_dir image_;
+  std::string loop_;
+};
+
 // exFAT and vfat sticks, CIFS and many FUSE file systems have no hard
 // links, so a template made by linking is never made there.
 TEST_F(safe_run_test, template_is_created_on_a_file_system_without_hard_links) {
   if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
-  const auto tool = [](const char* name) {
-    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/"}) {
-      if (access((std::string(dir) + name).c_str(), X_OK) == 0) return std::string(dir) + name;
-    }
-    return std::string();
-  };
-  const std::string mkfs = tool("mkfs.exfat");
-  const std::string mount_exfat = tool("mount.exfat-fuse");
-  const std::string losetup = tool("losetup");
-  if (mkfs.empty()) GTEST_SKIP() << "mkfs.exfat (exfatprogs) is not installed";
-  if (mount_exfat.empty()) GTEST_SKIP() << "mount.exfat-fuse (exfat-fuse) is not installed";
-  if (losetup.empty() || access("/dev/loop-control", F_OK) != 0)
-    GTEST_SKIP() << "no loop devices here";
-  if (access("/dev/fuse", F_OK) != 0) GTEST_SKIP() << "no FUSE here";
-
-  temp_dir image;
-  const std::string file = image / "stick.img";
-  ASSERT_EQ(std::system(("truncate -s 8M " + shell_quoted(file) + " && " + mkfs + " " +
-                         shell_quoted(file) + " >/dev/null 2>&1")
-                            .c_str()),
-            0);
-  std::string loop;
-  if (std::FILE* found = popen((losetup + " --find --show " + shell_quoted(file)).c_str(), "r")) {
-    char line[256] = {};
-    if (std::fgets(line, sizeof line, found)) loop = line;
-    pclose(found);
-  }
-  if (!loop.empty() && loop.back() == '\n') loop.pop_back();
-  // The loop device is the machine's: it is detached whatever happens here.
-  struct detach {
-    std::string command;
-    ~detach() {
-      // Nothing is left to do when detaching fails: the status is moot.
-      if (!command.empty()) [[maybe_unused]]
-        const int status = std::system(command.c_str());
-    }
-  } detach_loop{loop.empty() ? "" : losetup + " -d " + shell_quoted(loop)};
-  ASSERT_TRUE(loop.starts_with("/dev/loop")) << loop;
-
-  write_file(image / "expected", kDefaultTemplate);
+  if (const std::string why = exfat_stick::missing(); !why.empty()) GTEST_SKIP() << why;
+  const exfat_stick image;
+  ASSERT_TRUE(image.loop().starts_with("/dev/loop")) << image.loop();
+  temp_dir expected;
+  write_file(expected / "template", kDefaultTemplate);
   const std::string stick = work_ / "stick";
   ASSERT_EQ(mkdir(stick.c_str(), 0755), 0);
-  // Two runs on the stick, then what they left; the FUSE daemon ends with
-  // its mount.
-  const run_result result = run_in_namespaces(
-      "--mount",
-      mount_exfat + " " + shell_quoted(loop) + " " + shell_quoted(stick) + " >/dev/null 2>&1",
-      "cd " + shell_quoted(stick) +
-          " && \"$@\" && \"$@\"; status=$?; /bin/ls -A; /usr/bin/cmp -s " +
-          shell_quoted(image / "expected") + " tessaview.conf && echo whole; cd / && /bin/umount " +
-          shell_quoted(stick) + "; exit $status");
+  // Two runs on the stick, then what they left.
+  const run_result result =
+      run_in_namespaces("--mount", image.mount_on(stick),
+                        "cd " + shell_quoted(stick) +
+                            " && \"$@\" && \"$@\"; status=$?; /bin/ls -A; /usr/bin/cmp -s " +
+                            shell_quoted(expected / "template") +
+                            " tessaview.conf && echo whole; cd / && /bin/umount " +
+                            shell_quoted(stick) + "; exit $status");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   const std::string summary = default_summary();
   EXPECT_EQ(without_digits(result.out),
             std::string(kNotice) + summary + summary + "tessaview.conf\nwhole\n");
+}
+
+// A run killed while it makes the template (Ctrl-C, a logout, the OOM
+// killer) must not leave a short or empty tessaview.conf, which every later
+// run would show as it is. The run is killed on entering each system call
+// from the first try at an unnamed file to the sync of the directory, in
+// turn, on file systems with unnamed files (ext4, tmpfs) and one without
+// them or hard links (exFAT through FUSE). What may remain: nothing, the
+// whole template, and, only where unnamed files are refused, one hidden
+// temporary file (from its creation until it is named).
+TEST_F(safe_run_test, run_killed_at_any_step_of_the_creation_leaves_no_short_template) {
+  if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = strace_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (system_tool("mkfs.ext4").empty()) GTEST_SKIP() << "mkfs.ext4 (e2fsprogs) is not installed";
+  if (access("/dev/loop-control", F_OK) != 0) GTEST_SKIP() << "no loop devices here";
+  if (const std::string why = exfat_stick::missing(); !why.empty()) GTEST_SKIP() << why;
+  temp_dir files;
+  write_file(files / "template", kDefaultTemplate);
+  const std::string ext4 = files / "ext4.img";
+  ASSERT_EQ(
+      std::system(("truncate -s 8M " + shell_quoted(ext4) + " && " + system_tool("mkfs.ext4") +
+                   " -q " + shell_quoted(ext4) + " >/dev/null 2>&1")
+                      .c_str()),
+      0);
+  const exfat_stick stick;
+  ASSERT_TRUE(stick.loop().starts_with("/dev/loop")) << stick.loop();
+  const std::string dir = work_ / "fs";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  // The calls of the creation, each as "name ordinal" among the calls of
+  // that name; each run then killed at one of them, in a directory of its
+  // own, lists what it left.
+  const std::string calls = "openat,write,fsync,close,linkat,renameat2,renameat,unlinkat,%%stat";
+  const std::string then =
+      std::string(kHeldRun) + "cd " + shell_quoted(dir) + " && mkdir probe && cd probe && " +
+      "PATH=$program_path /usr/bin/strace -qq -o " + shell_quoted(files / "steps") +
+      " -e trace=" + calls + " \"$@\" >/dev/null && cd .. && " +
+      "awk '{ name = substr($0, 1, index($0, \"(\") - 1); n[name]++ }"
+      " /O_TMPFILE/ && !on { on = 1 } on { print name, n[name] }"
+      " on && name == \"fsync\" && ++synced == 2 { exit }' " +
+      shell_quoted(files / "steps") + " > " + shell_quoted(files / "kills") +
+      " && i=0 && while read -r call n; do i=$((i + 1)); mkdir k$i && cd k$i;"
+      " killed $call $n \"$@\"; printf '%s %s:' $call $n;"
+      " for f in $(ls -A); do case $f in"
+      " tessaview.conf) if cmp -s " +
+      shell_quoted(files / "template") +
+      " $f; then printf ' whole'; else printf ' short'; fi ;;"
+      " .tessaview.conf.*) printf ' hidden' ;; *) printf ' %s' $f ;; esac; done; echo; cd ..;"
+      " done < " +
+      shell_quoted(files / "kills") + "; cd / && umount " + shell_quoted(dir);
+  const struct {
+    std::string name;
+    std::string mount;
+    bool unnamed_files;
+  } cases[] = {
+      {"tmpfs", "mount -t tmpfs tmpfs " + shell_quoted(dir), true},
+      {"ext4", "mount -o loop " + shell_quoted(ext4) + " " + shell_quoted(dir), true},
+      {"exFAT", stick.mount_on(dir), false},
+  };
+  for (const auto& c : cases) {
+    const run_result result = run_in_namespaces("--mount", c.mount, then);
+    EXPECT_EQ(result.err, "") << c.name;
+    const std::vector<std::string> lines = split_lines(result.out);
+    EXPECT_GE(lines.size(), 5u) << c.name << ": " << read_file(files / "steps");
+    for (const std::string& line : lines) {
+      const std::string left = line.substr(line.find(':') + 1);
+      const bool allowed =
+          left == "" || left == " whole" || (!c.unnamed_files && left == " hidden");
+      EXPECT_TRUE(allowed) << c.name << ", killed at " << line;
+    }
+    // The kills are real: the first leaves nothing, the last a whole
+    // template, and without unnamed files the temporary one is seen.
+    if (lines.empty()) continue;
+    EXPECT_TRUE(lines.front().ends_with(":")) << c.name << ": " << lines.front();
+    EXPECT_TRUE(lines.back().ends_with(": whole")) << c.name << ": " << lines.back();
+    EXPECT_EQ(result.out.find("hidden") != std::string::npos, !c.unnamed_files)
+        << c.name << ": " << result.out;
+  }
 }
 
 }  // namespace

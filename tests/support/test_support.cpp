@@ -112,6 +112,7 @@ void render_fixture::SetUp() {
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   reset_render_state();
   logo_store_clear();
+  logo_store_set_places(AT_FDCWD, {});
   sink_ = open_memstream(&buffer_, &size_);
   ASSERT_NE(sink_, nullptr);
   set_render_output(sink_);
