@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "sysinfo/collect.h"
 #include "sysinfo/control_filter.h"
+#include "sysinfo/fields.h"
 #include "sysinfo/parsers.h"
 #include "sysinfo/system_io.h"
 
@@ -27,7 +28,7 @@ void BM_probes_without_commands(benchmark::State& state) {
   for (auto _ : state) {
     use_safe_command_path();
     for (const probe_step& step : collection_probes()) {
-      if (step.command == kNoCommands) step.fill(info, "/");
+      if (step_runs(step, kNoCommands)) step.fill(info, "/");
     }
     strip_controls(info);
     benchmark::DoNotOptimize(info);
@@ -39,7 +40,7 @@ BENCHMARK(BM_probes_without_commands)->Unit(benchmark::kMicrosecond);
 // The CPU name of an arm64 machine: no "model name", so the whole 4095 bytes
 // are scanned for the cores' codes, with two kinds of core.
 void BM_cpu_name_arm64(benchmark::State& state) {
-  static char text[4096];
+  static char text[kFileTextSize];
   text_builder cpuinfo(text);
   for (int cpu = 0; cpuinfo.size() < sizeof text - 1; ++cpu) {
     cpuinfo.add("processor\t: ")

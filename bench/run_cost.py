@@ -16,98 +16,47 @@ turns, case after case, so machine noise drifts over all of them alike; the
 medians are taken over RUNS pairs (default 30). A run should cost its floor
 and at most LIMIT_MS (default 1.5) more.
 
-The commands are the machine's own, as a user's run would find them: where
-a tool is missing, its shell fails at once, in the run and in the floor.
+The commands are the program's own, as a run on this machine would start
+them: `tessaview-facts --commands` (built with the tests, beside the program,
+or named by TESSAVIEW_FACTS) runs each command-backed probe of the program's
+library once and prints its fact's name and the commands it ran, so the
+package rules (which databases are counted without a command, when rpm is
+asked) are the program's. Where a tool is missing, its shell fails at once,
+in the run and in the floor.
 """
 import os
 import shlex
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
 
-FINDMNT = "findmnt -no FSTYPE / 2>/dev/null"
-GPU = "cat /sys/class/drm/card*/device/uevent 2>/dev/null | grep DRIVER | head -n 1"
-THEME = "gsettings get org.gnome.desktop.interface gtk-theme 2>/dev/null | tr -d \"'\""
-FONT = "gsettings get org.gnome.desktop.interface font-name 2>/dev/null | tr -d \"'\""
-DPKG_COUNT = "ls /var/lib/dpkg/info 2>/dev/null | grep -c '.list$'"
-RPM_COUNT = " ; rpm -qa 2>/dev/null | wc -l"
-RPM_DATABASES = [d + "/" + f for d in ("/var/lib/rpm", "/usr/lib/sysimage/rpm")
-                 for f in ("rpmdb.sqlite", "Packages", "Packages.db")]
-NIX_COUNT = "nix-store --query --requisites /run/current-system/sw 2>/dev/null | wc -l"
-WIFI = "iwgetid -r 2>/dev/null"
-IP_PUBLIC = "curl -q -s --max-time 2 https://api.ipify.org 2>/dev/null"
+
+def command_backed_facts(binary):
+    """[(names, commands)] for each command-backed fact, in the program's order."""
+    facts_program = os.environ.get("TESSAVIEW_FACTS") or os.path.join(
+        os.path.dirname(binary), "tessaview-facts")
+    listing = subprocess.run([facts_program, "--commands"], cwd="/", check=True,
+                             stdout=subprocess.PIPE, text=True).stdout
+    facts = []
+    for line in listing.splitlines():
+        if line.startswith("\t"):
+            facts[-1][1].append(line[1:])
+        elif line:
+            facts.append((line.split(), []))
+    if not facts:
+        sys.exit(f"{facts_program} --commands listed no command-backed fact")
+    return facts
 
 
-def entries(path, kind, skipped=()):
-    """The names in a database directory that are packages: entries of
-    `kind` ("dir" or "file", links not followed), not hidden, nor starting
-    with one of `skipped`."""
-    try:
-        with os.scandir(path) as listing:
-            return [e.name for e in listing
-                    if not e.name.startswith((".", *skipped))
-                    and (e.is_dir(follow_symlinks=False) if kind == "dir"
-                         else e.is_file(follow_symlinks=False))]
-    except OSError:
-        return []
-
-
-def holds(path, needle):
-    try:
-        with open(path, "rb") as db:
-            return needle in db.read(64 << 20)
-    except OSError:
-        return False
-
-
-def has_native_packages():
-    # The databases the program reads itself where there is no dpkg, rpm or
-    # pacman one: apk, xbps, Portage, pkgtools, eopkg, Guix. A rough test
-    # (one package in it) is enough to know that no command runs.
-    portage = any(entries(os.path.join("/var/db/pkg", c), "dir", ("-MERGING-",))
-                  for c in entries("/var/db/pkg", "dir"))
-    return (holds("/lib/apk/db/installed", b"P:")
-            or holds("/usr/lib/apk/db/installed", b"P:")
-            or holds("/var/db/xbps/pkgdb-0.38.plist", b"<key>pkgver</key>")
-            or portage
-            or entries("/var/lib/pkgtools/packages", "file")
-            or entries("/var/log/packages", "file")
-            or entries("/var/lib/eopkg/package", "dir")
-            or holds("/run/current-system/profile/manifest", b'(("'))
-
-
-def package_commands():
-    # A pacman database with packages in it is counted in the program,
-    # without a command; rpm runs only where the system keeps its database.
-    # Without dpkg's and rpm's, the system's own database is counted in the
-    # program, and NixOS's through nix-store.
-    try:
-        if any(not e.startswith(".") for e in os.listdir("/var/lib/pacman/local")):
-            return []
-    except OSError:
-        pass
-    has_rpm = any(os.path.isfile(p) for p in RPM_DATABASES)
-    if not has_rpm and not os.path.isdir("/var/lib/dpkg/info"):
-        if has_native_packages():
-            return []
-        if os.path.exists("/run/current-system/sw"):
-            return [NIX_COUNT]
-    return [DPKG_COUNT + (RPM_COUNT if has_rpm else "")]
-
-
-def cases():
-    every = [FINDMNT, GPU, THEME, FONT, *package_commands(), WIFI, IP_PUBLIC]
+def cases(binary):
+    facts = command_backed_facts(binary)
+    every = [command for _, commands in facts for command in commands]
     return [
         ("default template", None, every),
         ("no command-backed fact", "{user}@{host} {os} {kernel} {uptime} {ram}\n", None),
-        ("{disk_fs}", "{disk_fs}\n", [FINDMNT]),
-        ("{gpu}", "{gpu}\n", [GPU]),
-        ("{theme}", "{theme}\n", [THEME]),
-        ("{font}", "{font}\n", [FONT]),
-        ("{packages}", "{packages}\n", package_commands()),
-        ("{wifi}", "{wifi}\n", [WIFI]),
-        ("{ip_public}", "{ip_public}\n", [IP_PUBLIC]),
+        *((f"{{{names[0]}}}", f"{{{names[0]}}}\n", commands) for names, commands in facts),
     ]
 
 
@@ -127,8 +76,6 @@ def run(argv, cwd):
     return time.perf_counter() - start
 
 
-
-
 def main():
     binary = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/tessaview")
     runs = int(os.environ.get("RUNS", "30"))
@@ -136,7 +83,7 @@ def main():
     warmup = 3
     with tempfile.TemporaryDirectory() as work:
         plans = []
-        for index, (name, template, commands) in enumerate(cases()):
+        for index, (name, template, commands) in enumerate(cases(binary)):
             cwd = os.path.join(work, str(index))
             os.mkdir(cwd)
             if template is None:

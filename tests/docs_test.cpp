@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -135,6 +136,96 @@ TEST_F(docs_test, documents_name_every_variable) {
       EXPECT_TRUE(document.text.find(tag + "}") != std::string::npos ||
                   document.text.find(tag + ":") != std::string::npos)
           << document.name << " does not name " << tag << "}";
+    }
+  }
+}
+
+// The parts of a document that show the vocabulary, comments left out: the
+// whole help; the README's "The template language" section, without HTML
+// comments and shell blocks; the man page's TEMPLATE LANGUAGE section,
+// without roff comments and with roff's "\-" read as "-".
+std::string vocabulary_span(const document& document) {
+  const std::string_view name = document.name;
+  if (name == "help") return document.text;
+  std::string text = document.text;
+  if (name == "README.md") {
+    for (std::size_t open = text.find("<!--"); open != std::string::npos;
+         open = text.find("<!--", open)) {
+      const std::size_t close = text.find("-->", open);
+      text.erase(open, close == std::string::npos ? std::string::npos : close + 3 - open);
+    }
+  }
+  const bool man = name != "README.md";
+  const std::string_view start = man ? ".SH TEMPLATE LANGUAGE" : "## The template language";
+  const std::string_view next = man ? ".SH " : "## ";
+  std::string span;
+  bool inside = false;
+  bool shell = false;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == start) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.starts_with(next)) break;
+    if (man && line.starts_with(".\\\"")) continue;
+    if (!man && line.starts_with("```")) {
+      shell = !shell && line != "```";
+      continue;
+    }
+    if (shell) continue;
+    if (man) {
+      for (std::size_t dash = line.find("\\-"); dash != std::string::npos;
+           dash = line.find("\\-", dash))
+        line.erase(dash, 1);
+    }
+    span += line + "\n";
+  }
+  return span;
+}
+
+// A tag is a brace, a name without blanks, backquotes or braces, and its
+// closing brace on the same line: "a `{` without its `}`" names none.
+std::vector<std::string> written_tags(std::string_view text) {
+  std::vector<std::string> tags;
+  for (std::size_t open = text.find('{'); open != std::string_view::npos;
+       open = text.find('{', open + 1)) {
+    const std::size_t close = text.find_first_of("{} \t\n`", open + 1);
+    if (close == std::string_view::npos || text[close] != '}' || close == open + 1) continue;
+    tags.emplace_back(text.substr(open + 1, close - open - 1));
+  }
+  return tags;
+}
+
+TEST_F(docs_test, vocabulary_spans_name_every_variable_outside_comments) {
+  for (const document& document : documents()) {
+    const std::string span = vocabulary_span(document);
+    ASSERT_FALSE(span.empty()) << document.name << " has no span showing the vocabulary";
+    const std::vector<std::string> tags = written_tags(span);
+    for (std::string_view name : variable_names()) {
+      EXPECT_NE(std::find(tags.begin(), tags.end(), name), tags.end())
+          << document.name << " does not show {" << name << "} outside comments";
+    }
+    for (std::string_view prefix : usage_prefixes()) {
+      EXPECT_TRUE(std::any_of(tags.begin(), tags.end(),
+                              [&](const std::string& tag) {
+                                return tag == prefix || tag.starts_with(std::string(prefix) + ":");
+                              }))
+          << document.name << " does not show {" << prefix << "} outside comments";
+    }
+  }
+}
+
+// What the vocabulary spans show as a tag is one the renderer understands:
+// a placeholder such as {fg:R,G,B} or {align:ID} is a tag it takes too.
+TEST_F(docs_test, every_tag_the_vocabulary_spans_show_is_understood) {
+  for (const document& document : documents()) {
+    for (const std::string& tag : written_tags(vocabulary_span(document))) {
+      const std::string printed = render_lines({"{" + tag + "}"}, MODE_PRINT, info_);
+      EXPECT_EQ(printed.find("{" + tag + "}"), std::string::npos)
+          << document.name << ": {" << tag << "}";
+      reset_render_state();
     }
   }
 }

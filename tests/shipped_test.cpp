@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: MIT
 
 // The logos and example templates that the project installs: their sizes and
-// bytes, and that each renders whole with every logo.
+// bytes, and that each renders whole with every logo. The packagings'
+// changelogs against NEWS.md.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -194,6 +197,76 @@ TEST_F(shipped_test, background_example_label_boxes_line_up) {
   // os, cpu, memory, disk, uptime, packages, address, wifi and date.
   ASSERT_EQ(widths.size(), 9u) << out;
   for (int width : widths) EXPECT_EQ(width, widths.front()) << out;
+}
+
+// A release of NEWS.md: "## VERSION (YYYY-MM-DD)" and its item lines, each
+// "- " or a continuation's "  ".
+struct release {
+  std::string version;
+  std::tm date{};
+  std::vector<std::string> items;
+};
+
+std::vector<release> news_releases() {
+  std::vector<release> releases;
+  for (const std::string& line : split_lines(read_file(kSourceDir + "/NEWS.md"))) {
+    int year = 0, month = 0, day = 0;
+    char version[32] = "";
+    if (std::sscanf(line.c_str(), "## %31s (%4d-%2d-%2d)", version, &year, &month, &day) == 4) {
+      release next;
+      next.version = version;
+      next.date.tm_year = year - 1900;
+      next.date.tm_mon = month - 1;
+      next.date.tm_mday = day;
+      std::time_t seconds = timegm(&next.date);
+      gmtime_r(&seconds, &next.date);  // the day of the week
+      releases.push_back(next);
+    } else if (!releases.empty() && (line.starts_with("- ") || line.starts_with("  "))) {
+      releases.back().items.push_back(line);
+    }
+  }
+  return releases;
+}
+
+std::string date_text(const std::tm& date, const char* format) {
+  char text[64];
+  std::strftime(text, sizeof text, format, &date);
+  return text;
+}
+
+// cpack's .deb takes its changelog from NEWS.md when it is built
+// (cmake/news_changelog.cmake); Debian's and the RPM's packagings carry
+// theirs in the tree, and must say the same.
+TEST_F(shipped_test, packaging_changelogs_carry_each_release_of_news) {
+  const std::vector<release> releases = news_releases();
+  ASSERT_FALSE(releases.empty()) << "NEWS.md has no \"## VERSION (YYYY-MM-DD)\" section";
+  const std::string debian = read_file(kSourceDir + "/packaging/debian/changelog");
+  const std::string spec = read_file(kSourceDir + "/packaging/rpm/tessaview.spec");
+  const std::string rpm = spec.substr(std::min(spec.size(), spec.find("\n%changelog\n")));
+  for (const release& r : releases) {
+    std::string debian_entry = "tessaview (" + r.version + "-1) unstable; urgency=medium\n\n";
+    std::string rpm_items;
+    for (const std::string& item : r.items) {
+      debian_entry += (item.starts_with("- ") ? "  * " : "    ") + item.substr(2) + "\n";
+      rpm_items += item + "\n";
+    }
+    debian_entry += "\n -- ";
+    EXPECT_NE(debian.find(debian_entry), std::string::npos)
+        << "packaging/debian/changelog does not say what NEWS.md says of " << r.version;
+    const std::string day = std::to_string(r.date.tm_mday);
+    EXPECT_NE(debian.find(date_text(r.date, "%a, ") + day + date_text(r.date, " %b %Y 00:00:00"),
+                          debian.find(debian_entry)),
+              std::string::npos)
+        << "packaging/debian/changelog does not date " << r.version << " as NEWS.md does";
+    const std::string rpm_header_start =
+        "\n* " + date_text(r.date, "%a %b ") + day + date_text(r.date, " %Y ");
+    const std::size_t header = rpm.find(rpm_header_start);
+    ASSERT_NE(header, std::string::npos)
+        << "tessaview.spec's %changelog does not date " << r.version << " as NEWS.md does";
+    const std::string header_end = " - " + r.version + "-1\n";
+    EXPECT_NE(rpm.find(header_end + rpm_items, header), std::string::npos)
+        << "tessaview.spec's %changelog does not say what NEWS.md says of " << r.version;
+  }
 }
 
 }  // namespace

@@ -149,9 +149,10 @@ int main(int argc, char** argv) {
   // name are run.
   const int template_line_count = load_run_template(dir_fd);
   static tessaview::sys_info info;
-  tessaview::collect_sys_info(info, commands_in_root
-                                        ? tessaview::commands_for_template(template_line_count)
-                                        : tessaview::kNoCommands);
+  tessaview::collect_sys_info(
+      info, commands_in_root
+                ? tessaview::commands_for_template(tessaview::template_lines, template_line_count)
+                : tessaview::kNoCommands);
   tessaview::render_loaded_template(template_line_count, info);
   std::fputs("\033[0m", stdout);
   return finish_output(output_closed);

@@ -26,7 +26,7 @@ using testing::write_file;
 // A temporary directory as the current one.
 class user_files_test : public testing::render_fixture {};
 
-constexpr uid_t kNobody = 65534;
+const uid_t kNobody = testing::nobody_uid();
 
 TEST_F(user_files_test, trusted_owners_are_the_user_root_and_the_sudo_user) {
   const struct {
@@ -141,7 +141,7 @@ TEST_F(user_files_test, another_users_names_on_the_way_are_refused) {
     EXPECT_EQ(status_of(path), user_file_status::foreign) << path;
   EXPECT_EQ(status_of("mine"), user_file_status::opened);
 
-  ASSERT_EQ(setenv("SUDO_UID", "65534", 1), 0);
+  ASSERT_EQ(setenv("SUDO_UID", std::to_string(kNobody).c_str(), 1), 0);
   for (const char* path : {"theirs", "their_link", "my_link", "their_dir/mine"})
     EXPECT_EQ(status_of(path), user_file_status::opened) << path << " with SUDO_UID";
   unsetenv("SUDO_UID");

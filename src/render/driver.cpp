@@ -67,19 +67,6 @@ void render_template_text(std::string_view text, const sys_info& info) {
   render_loaded_template(load_template_text(text), info);
 }
 
-// Lines are searched as loaded, so a name cut in two by a line's 1023-byte
-// limit counts no more than the renderer would show it.
-command_set commands_for_template(int count) {
-  command_set commands = kNoCommands;
-  for (int i = 0; i < std::clamp(count, 0, kMaxTemplateLines); ++i) {
-    const std::string_view line = template_lines[i];
-    for (const command_name& entry : kCommandNames) {
-      if (line.find(entry.name) != std::string_view::npos) commands |= entry.command;
-    }
-  }
-  return commands;
-}
-
 void render_loaded_template(int count, const sys_info& info) {
   if (count == kNoTemplate) return;
   count = std::clamp(count, 0, kMaxTemplateLines);

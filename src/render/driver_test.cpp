@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "render/logo.h"
 #include "render/render.h"
+#include "sysinfo/fields.h"
 #include "test_support.h"
 
 namespace tessaview {
@@ -119,34 +120,34 @@ TEST_F(driver_test, commands_follow_the_names_in_the_loaded_lines) {
       {std::string(kDefaultTemplate), kAllCommands},
       {"{user}@{host} {os} {kernel} {uptime} {ram}\n", kNoCommands},
       {"", kNoCommands},
-      {"{if:gpu}x{endif}", kGpuCommand},
-      {"{disk_fs}\n{theme}", kDiskFsCommand | kThemeCommand},
-      {"{font}{packages}", kFontCommand | kPackagesCommand},
-      {"{wifi}", kWifiCommand},
-      {"{if:wifi}{endif}", kWifiCommand},
+      {"{if:gpu}x{endif}", command_of(step::gpu)},
+      {"{disk_fs}\n{theme}", command_of(step::disk_fs) | command_of(step::theme)},
+      {"{font}{packages}", command_of(step::font) | command_of(step::packages)},
+      {"{wifi}", command_of(step::wifi)},
+      {"{if:wifi}{endif}", command_of(step::wifi)},
       // Hidden, inside another tag, or not a tag at all: still named.
-      {"{if:laptop}{ip_public}{endif}\n", kIpPublicCommand},
-      {"{fg:disk_fs}{align:theme}", kDiskFsCommand | kThemeCommand},
-      {"my gpu and packages\n", kGpuCommand | kPackagesCommand},
+      {"{if:laptop}{ip_public}{endif}\n", command_of(step::ip_public)},
+      {"{fg:disk_fs}{align:theme}", command_of(step::disk_fs) | command_of(step::theme)},
+      {"my gpu and packages\n", command_of(step::gpu) | command_of(step::packages)},
       // Case counts, and a shorter word is not the name.
       {"{GPU}{Theme}{ip}{disk}{wif}\n", kNoCommands},
-      {repeat("x\n", 199) + "{gpu}\n", kGpuCommand},
+      {repeat("x\n", 199) + "{gpu}\n", command_of(step::gpu)},
       {repeat("x\n", 200) + "{gpu}\n", kNoCommands},
       // A line is loaded in pieces of 1023 bytes; a name cut between two
       // is in neither, and the renderer shows no tag there either.
       {std::string(1020, 'x') + "{gpu}\n", kNoCommands},
-      {std::string(1018, 'x') + "{gpu}\n", kGpuCommand},
+      {std::string(1018, 'x') + "{gpu}\n", command_of(step::gpu)},
   };
   for (const auto& c : cases) {
     testing::write_file(dir_ / "case.conf", c.text);
-    EXPECT_EQ(commands_for_template(load_template("case.conf")), c.commands)
+    EXPECT_EQ(commands_for_template(template_lines, load_template("case.conf")), c.commands)
         << c.text.substr(0, 60) << " (" << c.text.size() << " bytes)";
-    EXPECT_EQ(commands_for_template(load_template_text(c.text)), c.commands)
+    EXPECT_EQ(commands_for_template(template_lines, load_template_text(c.text)), c.commands)
         << c.text.substr(0, 60) << " (" << c.text.size() << " bytes)";
   }
-  EXPECT_EQ(commands_for_template(load_template("no-such-file")), kNoCommands);
+  EXPECT_EQ(commands_for_template(template_lines, load_template("no-such-file")), kNoCommands);
   ASSERT_EQ(mkdir("template-dir", 0755), 0);
-  EXPECT_EQ(commands_for_template(load_template("template-dir")), kNoCommands);
+  EXPECT_EQ(commands_for_template(template_lines, load_template("template-dir")), kNoCommands);
 }
 
 }  // namespace

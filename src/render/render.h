@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "sysinfo/collect.h"
 #include "sysinfo/sys_info.h"
 
 namespace tessaview {
@@ -78,10 +77,6 @@ int load_template(const char* path);
 // Reads the template from `file`, open for reading, and closes it.
 int load_template_file(std::FILE* file);
 int load_template_text(std::string_view text);
-// The commands whose facts the first `count` loaded lines name, as
-// kCommandNames matches them: the facts the template can show. None for
-// kNoTemplate.
-command_set commands_for_template(int count);
 // Renders the first `count` loaded lines, both passes.
 void render_loaded_template(int count, const sys_info& info);
 

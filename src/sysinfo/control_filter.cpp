@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "sysinfo/fields.h"
 
 namespace tessaview {
 

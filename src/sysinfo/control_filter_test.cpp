@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "sysinfo/fields.h"
 
 namespace tessaview {
 namespace {

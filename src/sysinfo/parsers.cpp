@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "common/text.h"
 #include "sysinfo/lookup.h"
@@ -110,16 +112,14 @@ void add_hex(text_builder& out, std::uint32_t value, std::size_t width) {
   out.add(std::string_view(digits, n));
 }
 
-// Each kind of core once, in order of first appearance; a core takes the
-// implementer last named before it. Cores of the same vendor as the one
-// before are written without the vendor word: "ARM Cortex-A55 + Cortex-A76".
-void name_arm_cores(std::string_view cpuinfo, std::span<char> out) {
-  struct core_kind {
-    std::uint32_t implementer;
-    std::uint32_t part;
-  };
-  // More kinds than this could not be named within the field anyway.
-  core_kind kinds[32];
+struct core_kind {
+  std::uint32_t implementer;
+  std::uint32_t part;
+};
+
+// Each kind of core once, in order of first appearance, up to the room; a
+// core takes the implementer last named before it. Returns how many.
+std::size_t gather_arm_cores(std::string_view cpuinfo, std::span<core_kind> kinds) {
   std::size_t count = 0;
   std::optional<std::uint32_t> implementer;
   for (std::string_view text = cpuinfo; !text.empty();) {
@@ -132,13 +132,20 @@ void name_arm_cores(std::string_view cpuinfo, std::span<char> out) {
         const auto same = [&](const core_kind& kind) {
           return kind.implementer == *implementer && kind.part == *part;
         };
-        if (part && count < std::size(kinds) && std::none_of(kinds, kinds + count, same))
+        if (part && count < kinds.size() &&
+            std::none_of(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(count), same))
           kinds[count++] = {*implementer, *part};
       }
     }
   }
+  return count;
+}
+
+// The kinds in order; cores of the same vendor as the one before are written
+// without the vendor word: "ARM Cortex-A55 + Cortex-A76".
+void name_arm_cores(std::span<const core_kind> kinds, std::span<char> out) {
   text_builder name(out);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
     const auto [vendor_code, part] = kinds[i];
     const std::string_view vendor = arm_lookup(vendor_code, kVendorRow);
     if (i > 0) name.add(" + ");
@@ -194,7 +201,10 @@ void parse_cpu_name(std::string_view cpuinfo, std::span<char> out) {
   // bound, and a cut "CPU part : 0xd0b" would name a part that is not there.
   cpuinfo = cut_at_nul(cpuinfo);
   cpuinfo = text_part(cpuinfo, 0, cpuinfo.rfind('\n') + 1);
-  name_arm_cores(cpuinfo, out);
+  // More kinds than this could not be named within the field anyway.
+  core_kind kinds[32];
+  const std::size_t kind_count = gather_arm_cores(cpuinfo, kinds);
+  name_arm_cores(std::span<const core_kind>(kinds, kind_count), out);
   if (out[0] != '\0') return;
   if (const std::string_view cpu = colon_value(cpuinfo, "cpu"); !cpu.empty()) {
     copy_text(out, cpu);

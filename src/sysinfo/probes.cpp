@@ -30,7 +30,7 @@ namespace tessaview {
 
 namespace {
 
-using scratch_text = std::array<char, 4096>;
+using scratch_text = std::array<char, kFileTextSize>;
 
 // An unset variable gives the fallback; one set to the empty string, the
 // empty text.
@@ -370,7 +370,7 @@ void probe_wifi(sys_info& info) { command_first_line("iwgetid -r 2>/dev/null", i
 // Anything but an address (a captive portal's page, a hostile answer)
 // leaves the field empty.
 void probe_ip_public(sys_info& info) {
-  char command[128];
+  char command[kCommandSize];
   text_builder(command)
       .add("curl -q -s --max-time 2 ")
       .add(kPublicAddressEndpoint)

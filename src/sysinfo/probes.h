@@ -25,8 +25,7 @@ enum class package_entry { directory, file };
 bool is_package_entry(int dir_fd, const ::dirent& entry,
                       package_entry kind = package_entry::directory);
 
-// Probes, in the order of the collection's table (collection_probes,
-// collect.h).
+// Probes, in the order of the collection's table (kProbeSteps, fields.h).
 
 void probe_user(sys_info& info);
 void probe_host(sys_info& info);

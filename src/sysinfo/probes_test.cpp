@@ -638,25 +638,26 @@ TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
     const char* calls;
   } cases[] = {
       {kNoCommands, ""},
-      {kDiskFsCommand | kWifiCommand,
+      {command_of(step::disk_fs) | command_of(step::wifi),
        "findmnt -no FSTYPE /\n"
        "iwgetid -r\n"},
-      {kFontCommand | kIpPublicCommand,
+      {command_of(step::font) | command_of(step::ip_public),
        "gsettings get org.gnome.desktop.interface font-name\n"
        "curl -q -s --max-time 2 https://api.ipify.org\n"},
-      {kThemeCommand, "gsettings get org.gnome.desktop.interface gtk-theme\n"},
+      {command_of(step::theme), "gsettings get org.gnome.desktop.interface gtk-theme\n"},
       // The graphics command's tools and the pacman database log nothing.
-      {kGpuCommand | kPackagesCommand, ""},
+      {command_of(step::gpu) | command_of(step::packages), ""},
   };
   for (const auto& c : cases) {
     info_ = sys_info{};
     const struct {
       std::span<char> field;
       command_set command;
-    } facts[] = {{info_.disk_fs, kDiskFsCommand},    {info_.gpu, kGpuCommand},
-                 {info_.theme, kThemeCommand},       {info_.font, kFontCommand},
-                 {info_.packages, kPackagesCommand}, {info_.wifi, kWifiCommand},
-                 {info_.ip_public, kIpPublicCommand}};
+    } facts[] = {
+        {info_.disk_fs, command_of(step::disk_fs)},    {info_.gpu, command_of(step::gpu)},
+        {info_.theme, command_of(step::theme)},        {info_.font, command_of(step::font)},
+        {info_.packages, command_of(step::packages)},  {info_.wifi, command_of(step::wifi)},
+        {info_.ip_public, command_of(step::ip_public)}};
     for (const auto& fact : facts) copy_text(fact.field, "kept");
     write_file(log_path(), "");
     collect_sys_info(info_, c.commands, root_.path());
@@ -669,10 +670,10 @@ TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
     EXPECT_EQ(text_of(info_.os_id), "fixture");
     EXPECT_EQ(text_of(info_.host_model), "Unknown");
     EXPECT_EQ(text_of(info_.battery), "N/A");
-    if (c.commands & kGpuCommand) {
+    if (c.commands & command_of(step::gpu)) {
       EXPECT_EQ(text_of(info_.gpu), "Amdgpu");
     }
-    if (c.commands & kPackagesCommand) {
+    if (c.commands & command_of(step::packages)) {
       EXPECT_EQ(text_of(info_.packages), "1");
     }
   }

@@ -4,9 +4,7 @@
 // The record of every fact a template can show, filled once per run.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "common/text.h"
@@ -16,7 +14,8 @@ namespace tessaview {
 // Flat and pointer-free: filling it never allocates and reading it never
 // fails. Texts are NUL-terminated; sizes are capacities in bytes with the
 // terminator included. Amounts are whole MiB (1,048,576 bytes), cut toward
-// zero.
+// zero. Each field has its row in kFields (fields.h), which says what
+// fills it and what it holds when its source fails.
 struct sys_info {
   char user[128];  // or kUnknownName
   char host[256];
@@ -55,17 +54,6 @@ struct sys_info {
   char time[64];        // "%02d:%02d:%02d"
   char ip_local[128];   // "%s (%s)", address and interface
 };
-
-// Every text field of the record, for what applies to all of them.
-inline std::array<std::span<char>, 28> text_fields(sys_info& info) {
-  return {info.user,       info.host,      info.os,         info.os_id,
-          info.kernel,     info.uptime,    info.arch,       info.shell,
-          info.cpu,        info.gpu,       info.de,         info.wm,
-          info.term,       info.packages,  info.host_model, info.display_server,
-          info.theme,      info.font,      info.locale,     info.dns,
-          info.wifi,       info.ip_public, info.disk_fs,    info.battery,
-          info.bat_status, info.date,      info.time,       info.ip_local};
-}
 
 // The words shown for a fact that could not be had, each written here only.
 // A name the system could not give (user, shell).

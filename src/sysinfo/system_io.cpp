@@ -18,7 +18,13 @@
 
 namespace tessaview {
 
+const io_watch* g_io_watch = nullptr;
+
 namespace {
+
+void watch_command(const char* command, int status) {
+  if (g_io_watch) g_io_watch->command(command, status);
+}
 
 // popen with the shell's standard error on /dev/null. The commands send
 // their tools' errors there themselves, but the shell has messages of its own
@@ -73,7 +79,7 @@ void command_output(const char* command, std::span<char> out) {
   if (out.empty()) return;
   out[0] = '\0';
   std::FILE* pipe = open_command(command);
-  if (!pipe) return;
+  if (!pipe) return watch_command(command, -1);
   std::size_t length = 0;
   while (length + 1 < out.size()) {
     const std::size_t n = std::fread(out.data() + length, 1, out.size() - 1 - length, pipe);
@@ -81,7 +87,7 @@ void command_output(const char* command, std::span<char> out) {
     length += n;
   }
   out[length] = '\0';
-  pclose(pipe);
+  watch_command(command, pclose(pipe));
 }
 
 void safe_command_path(std::string_view path, std::span<char> out) {
@@ -118,11 +124,15 @@ void use_safe_command_path() {
 }
 
 std::optional<std::string_view> try_read_text_file(std::string_view root, std::string_view path,
-                                                   std::span<char, 4096> scratch) {
+                                                   std::span<char, kFileTextSize> scratch) {
   scratch[0] = '\0';
   char full[kPathSize];
-  if (!join_root(root, path, full)) return std::nullopt;
+  if (!join_root(root, path, full)) {
+    if (g_io_watch) g_io_watch->file(path, false);
+    return std::nullopt;
+  }
   const int fd = open(full, O_RDONLY | O_CLOEXEC);
+  if (g_io_watch) g_io_watch->file(full, fd >= 0);
   if (fd < 0) return std::nullopt;
   const ssize_t n = read(fd, scratch.data(), scratch.size() - 1);
   close(fd);
@@ -133,7 +143,7 @@ std::optional<std::string_view> try_read_text_file(std::string_view root, std::s
 }
 
 std::string_view read_text_file(std::string_view root, std::string_view path,
-                                std::span<char, 4096> scratch) {
+                                std::span<char, kFileTextSize> scratch) {
   return try_read_text_file(root, path, scratch).value_or(std::string_view());
 }
 
@@ -145,6 +155,7 @@ file_pieces open_file_pieces(std::string_view root, std::string_view path) {
   file.fd = open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   struct stat st {};
   if (file.fd >= 0 && (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))) close_file_pieces(file);
+  if (g_io_watch) g_io_watch->file(full, file.fd >= 0);
   return file;
 }
 
@@ -169,7 +180,7 @@ void command_first_line(const char* command, std::span<char> out) {
   if (out.empty()) return;
   out[0] = '\0';
   std::FILE* pipe = open_command(command);
-  if (!pipe) return;
+  if (!pipe) return watch_command(command, -1);
   const int room = static_cast<int>(std::min<std::size_t>(out.size(), INT_MAX));
   if (room > 1 && std::fgets(out.data(), room, pipe)) {
     out[std::strcspn(out.data(), "\n")] = '\0';
@@ -178,7 +189,7 @@ void command_first_line(const char* command, std::span<char> out) {
   }
   // Closing the stream first means a command still writing gets a broken
   // pipe instead of waiting for a reader forever.
-  pclose(pipe);
+  watch_command(command, pclose(pipe));
 }
 
 }  // namespace tessaview

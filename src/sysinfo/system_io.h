@@ -13,8 +13,21 @@
 
 namespace tessaview {
 
-inline constexpr std::size_t kPathSize = 4096;           // bytes, terminator included
-inline constexpr std::size_t kCommandSize = 4096 + 256;  // a rooted path and the command
+inline constexpr std::size_t kPathSize = 4096;  // bytes, terminator included
+// A rooted path and the command around it.
+inline constexpr std::size_t kCommandSize = kPathSize + 256;
+// The scratch of one file read, in bytes, terminator included.
+inline constexpr std::size_t kFileTextSize = 4096;
+
+// Watches the reads and commands for the facts program, which shows where
+// each fact came from: every file open (the rooted path, and whether it
+// opened) and every command's end (pclose's status, -1 when it could not
+// start). Null in the program, which so records nothing.
+struct io_watch {
+  void (*file)(std::string_view path, bool opened);
+  void (*command)(const char* command, int status);
+};
+extern const io_watch* g_io_watch;
 
 // Every file the probes read is a root directory joined with its absolute
 // path; the program uses "/", tests a fixture tree. False when the joined
@@ -27,14 +40,14 @@ bool join_root(std::string_view root, std::string_view path, std::span<char> out
 bool build_rooted_command(std::string_view root, std::string_view before, std::string_view path,
                           std::string_view after, std::span<char> out);
 
-// Up to 4095 bytes of the file at root + path, in one read, as text cut at
+// Up to kFileTextSize - 1 bytes of the file at root + path, in one read, as text cut at
 // its first NUL; empty when the file cannot be read.
 std::string_view read_text_file(std::string_view root, std::string_view path,
-                                std::span<char, 4096> scratch);
+                                std::span<char, kFileTextSize> scratch);
 // The same, but nothing when the file cannot be opened or read, so that a
 // caller can tell a missing file from an empty one.
 std::optional<std::string_view> try_read_text_file(std::string_view root, std::string_view path,
-                                                   std::span<char, 4096> scratch);
+                                                   std::span<char, kFileTextSize> scratch);
 
 // A file read whole, in pieces of 4 KiB, for the databases that list every
 // installed file and so outgrow one bounded read. Only a regular file is

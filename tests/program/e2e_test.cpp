@@ -249,7 +249,7 @@ TEST_F(e2e_test, the_default_template_runs_every_command_and_packages_its_own) {
   EXPECT_EQ(commands_run(), every);
   ASSERT_EQ(unlink(conf.c_str()), 0);
   write_file(conf, "{user}\n");
-  ASSERT_EQ(lchown(conf.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(lchown(conf.c_str(), testing::nobody_uid(), testing::nobody_uid()), 0);
   result = run_in_namespaces("--mount", hide);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "tessaview: ignoring tessaview.conf: owned by another user\n");

@@ -40,7 +40,7 @@ using testing::split_lines;
 using testing::temp_dir;
 using testing::write_file;
 
-constexpr uid_t kNobody = 65534;
+const uid_t kNobody = testing::nobody_uid();
 constexpr char kStrace[] = "/usr/bin/strace";
 // LeakSanitizer cannot work under ptrace, so a sanitized program that strace
 // runs checks no leaks; any other build ignores the variable.
@@ -577,7 +577,9 @@ TEST_F(safe_run_test, sudo_uid_is_not_honoured_by_a_setuid_program) {
   write_file(work_ / "tessaview.conf", planted);
   ASSERT_EQ(chown((work_ / "tessaview.conf").c_str(), kNobody, kNobody), 0);
   const std::vector<std::string> as_nobody = {
-      "/bin/sh", "-c", "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\"",
+      "/bin/sh", "-c",
+      "exec /usr/bin/setpriv --reuid=" + std::to_string(kNobody) +
+          " --regid=" + std::to_string(kNobody) + " --clear-groups \"$0\"",
       copy};
   for (const bool with_sudo_uid : {false, true}) {
     std::vector<std::string> environment = env();

@@ -12,55 +12,12 @@
 
 #include "app/default_template.h"
 #include "common/text.h"
+#include "sysinfo/fields.h"
 
 namespace tessaview::testing {
 namespace {
 
 constexpr std::string_view kHeader = "--- ";
-
-struct text_field {
-  std::string_view name;
-  std::span<char> (*get)(sys_info&);
-};
-
-#define TESSAVIEW_TEXT_FIELD(field)                                     \
-  text_field {                                                          \
-#field, [](sys_info & info) { return std::span<char>(info.field); } \
-  }
-constexpr text_field kTextFields[] = {
-    TESSAVIEW_TEXT_FIELD(user),       TESSAVIEW_TEXT_FIELD(host),
-    TESSAVIEW_TEXT_FIELD(os),         TESSAVIEW_TEXT_FIELD(os_id),
-    TESSAVIEW_TEXT_FIELD(kernel),     TESSAVIEW_TEXT_FIELD(uptime),
-    TESSAVIEW_TEXT_FIELD(arch),       TESSAVIEW_TEXT_FIELD(shell),
-    TESSAVIEW_TEXT_FIELD(cpu),        TESSAVIEW_TEXT_FIELD(gpu),
-    TESSAVIEW_TEXT_FIELD(de),         TESSAVIEW_TEXT_FIELD(wm),
-    TESSAVIEW_TEXT_FIELD(term),       TESSAVIEW_TEXT_FIELD(packages),
-    TESSAVIEW_TEXT_FIELD(host_model), TESSAVIEW_TEXT_FIELD(display_server),
-    TESSAVIEW_TEXT_FIELD(theme),      TESSAVIEW_TEXT_FIELD(font),
-    TESSAVIEW_TEXT_FIELD(locale),     TESSAVIEW_TEXT_FIELD(dns),
-    TESSAVIEW_TEXT_FIELD(wifi),       TESSAVIEW_TEXT_FIELD(ip_public),
-    TESSAVIEW_TEXT_FIELD(disk_fs),    TESSAVIEW_TEXT_FIELD(battery),
-    TESSAVIEW_TEXT_FIELD(bat_status), TESSAVIEW_TEXT_FIELD(date),
-    TESSAVIEW_TEXT_FIELD(time),       TESSAVIEW_TEXT_FIELD(ip_local),
-};
-#undef TESSAVIEW_TEXT_FIELD
-
-struct signed_field {
-  std::string_view name;
-  std::int64_t sys_info::*member;
-};
-constexpr signed_field kSignedFields[] = {{"cores", &sys_info::cores},
-                                          {"cpu_max_freq", &sys_info::cpu_max_freq}};
-
-struct unsigned_field {
-  std::string_view name;
-  std::uint64_t sys_info::*member;
-};
-constexpr unsigned_field kUnsignedFields[] = {
-    {"ram_total_mb", &sys_info::ram_total_mb},   {"ram_used_mb", &sys_info::ram_used_mb},
-    {"swap_total_mb", &sys_info::swap_total_mb}, {"swap_used_mb", &sys_info::swap_used_mb},
-    {"disk_total_mb", &sys_info::disk_total_mb}, {"disk_used_mb", &sys_info::disk_used_mb},
-};
 
 template <typename Number>
 bool read_number(std::string_view text, Number& value) {
@@ -285,18 +242,18 @@ bool apply_case_fields(const golden_case& c, sys_info& info, std::string& error)
   for (const auto& [name, value] : c.fields) {
     bool known = false;
     bool read = true;
-    for (const text_field& field : kTextFields) {
-      if (field.name != name) continue;
+    for (const field& f : kFields) {
+      if (f.name != name) continue;
       known = true;
-      const std::span<char> target = field.get(info);
-      read = value.size() < target.size() && value.find('\0') == std::string::npos;
-      if (read) copy_text(target, value);
-    }
-    for (const signed_field& field : kSignedFields) {
-      if (field.name == name) known = true, read = read_number(value, info.*field.member);
-    }
-    for (const unsigned_field& field : kUnsignedFields) {
-      if (field.name == name) known = true, read = read_number(value, info.*field.member);
+      if (f.type == field_type::text) {
+        const std::span<char> target = f.text(info);
+        read = value.size() < target.size() && value.find('\0') == std::string::npos;
+        if (read) copy_text(target, value);
+      } else if (f.type == field_type::count) {
+        read = read_number(value, info.*f.count);
+      } else {
+        read = read_number(value, info.*f.amount);
+      }
     }
     if (!known) {
       error = "no field named " + name;

@@ -10,8 +10,9 @@
 
 namespace tessaview::testing {
 
-inline sys_info sample_info() {
-  sys_info info{};
+// Every field is set over `blank`, so a test can tell a field left out.
+inline sys_info sample_info(const sys_info& blank = {}) {
+  sys_info info = blank;
   copy_text(info.user, "ada");
   copy_text(info.host, "engine");
   copy_text(info.os, "Debian GNU/Linux 12 (bookworm)");

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -211,18 +212,18 @@ std::string drain(int fd) {
 
 }  // namespace
 
-std::vector<std::string> program_command() {
+std::vector<std::string> program_command(const std::string& program) {
   std::vector<std::string> words;
   std::istringstream emulator(TESSAVIEW_EMULATOR);
   for (std::string word; emulator >> word;) words.push_back(word);
   if (!words.empty()) words[0] = find_on_path(words[0]);
-  words.push_back(TESSAVIEW_BINARY);
+  words.push_back(program);
   return words;
 }
 
 run_result run_program(const std::vector<std::string>& args, const std::string& cwd,
                        const std::vector<std::string>& env,
-                       const std::vector<std::string>& launcher) {
+                       const std::vector<std::string>& launcher, const std::string& program) {
   run_result result;
   // Both streams go to files, so a chatty child can never block on a pipe.
   temp_dir capture;
@@ -236,7 +237,7 @@ run_result run_program(const std::vector<std::string>& args, const std::string& 
     for (std::string word; words >> word;) arg_copies.push_back(word);
     if (arg_copies.size() > first) arg_copies[first] = find_on_path(arg_copies[first]);
   }
-  for (const std::string& word : program_command()) arg_copies.push_back(word);
+  for (const std::string& word : program_command(program)) arg_copies.push_back(word);
   arg_copies.insert(arg_copies.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : arg_copies) argv.push_back(arg.data());
@@ -359,6 +360,11 @@ std::string program_test::shown_without_logos(const std::string& exact) {
   if (moved && rename(aside.c_str(), logos.c_str()) != 0)
     ADD_FAILURE() << "cannot put " << logos << " back";
   return shown;
+}
+
+uid_t nobody_uid() {
+  const passwd* entry = getpwnam("nobody");
+  return entry ? entry->pw_uid : static_cast<uid_t>(-1);
 }
 
 std::string shell_quoted(const std::string& text) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdio>
 #include <string>
@@ -114,14 +115,16 @@ struct run_result {
 // The words that start the built program: on a cross build with an emulator
 // (CMAKE_CROSSCOMPILING_EMULATOR, qemu-user say) the emulator's words, its
 // program found on PATH, then the program; otherwise the program alone.
-std::vector<std::string> program_command();
+std::vector<std::string> program_command(const std::string& program = TESSAVIEW_BINARY);
 
 // Runs the built program in `cwd` with exactly the environment `env`. When
 // TESSAVIEW_TEST_WRAPPER is set (say, to run under valgrind), its words are
 // put before the program, and the words of `launcher` before those.
+// `program` is another of the build's programs (TESSAVIEW_FACTS).
 run_result run_program(const std::vector<std::string>& args, const std::string& cwd,
                        const std::vector<std::string>& env,
-                       const std::vector<std::string>& launcher = {});
+                       const std::vector<std::string>& launcher = {},
+                       const std::string& program = TESSAVIEW_BINARY);
 
 inline constexpr std::string_view kReset = "\033[0m";
 // What a run that created the template says first.
@@ -173,6 +176,11 @@ class program_test : public ::testing::Test {
   temp_dir work_;
   temp_dir stubs_;
 };
+
+// The user nobody's ID, as the system's user database gives it; -1, which
+// chown refuses, without one. The tests that give files to another user
+// give them to nobody.
+uid_t nobody_uid();
 
 // `text` quoted for a shell command line.
 std::string shell_quoted(const std::string& text);

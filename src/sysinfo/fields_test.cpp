@@ -1,0 +1,178 @@
+// SPDX-FileCopyrightText: 2026 The Tessaview developers
+// SPDX-License-Identifier: MIT
+
+#include "sysinfo/fields.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "common/text.h"
+#include "render/variables.h"
+#include "sample_info.h"
+#include "sysinfo/collect.h"
+#include "sysinfo/system_io.h"
+#include "test_support.h"
+
+namespace tessaview {
+namespace {
+
+using testing::temp_dir;
+using testing::write_file;
+
+// What a field holds before anything writes it: a text full of '#' (which
+// the control filter keeps), a number no source gives.
+constexpr char kMarker = '#';
+constexpr std::int64_t kCountSentinel = 0x5A5A5A5A5A5A5A5A;
+constexpr std::uint64_t kAmountSentinel = 0xA5A5A5A5A5A5A5A5;
+
+sys_info marked_record() {
+  static sys_info info;
+  for (const field& f : kFields) {
+    if (f.type == field_type::text) {
+      const std::span<char> text = f.text(info);
+      std::fill(text.begin(), text.end() - 1, kMarker);
+      text.back() = '\0';
+    } else if (f.type == field_type::count) {
+      info.*f.count = kCountSentinel;
+    } else {
+      info.*f.amount = kAmountSentinel;
+    }
+  }
+  return info;
+}
+
+// The fields of the list that still hold their mark, one name a line.
+std::string fields_left_marked(sys_info& info) {
+  sys_info marked = marked_record();
+  std::string left;
+  for (const field& f : kFields) {
+    bool same = false;
+    if (f.type == field_type::text) {
+      same = fixed_text(f.text(info)) == fixed_text(f.text(marked));
+    } else if (f.type == field_type::count) {
+      same = info.*f.count == kCountSentinel;
+    } else {
+      same = info.*f.amount == kAmountSentinel;
+    }
+    if (same) left += std::string(f.name) + "\n";
+  }
+  return left;
+}
+
+// The environment variables a test sets, put back afterwards.
+class fields_test : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const auto& [name, value] : saved_env_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    if (!old_cwd_.empty()) {
+      EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+    }
+  }
+
+  void set_env(const char* name, const char* value) {
+    if (!saved_env_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_env_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    setenv(name, value, 1);
+  }
+
+  void put(const std::string& path, std::string_view content) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+      mkdir((root_.path() + path.substr(0, slash)).c_str(), 0755);
+    write_file(root_.path() + path, content);
+  }
+
+  // A machine where every source exists: each file the probes read, each
+  // command on PATH (stubs, and the shell tools they pipe through), each
+  // variable set, and a logo for its ID in the current directory.
+  void lay_out_every_source() {
+    put("/etc/os-release", "PRETTY_NAME=\"Fixture OS 1\"\nID=fixture\n");
+    put("/proc/cpuinfo", "model name\t: Fixture CPU\n");
+    put("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "3200000\n");
+    put("/sys/class/dmi/id/product_name", "Fixture Box\n");
+    put("/sys/class/drm/card0/device/uevent", "DRIVER=fixturegpu\n");
+    put("/var/lib/dpkg/info/bash.list", "");
+    put("/var/lib/rpm/Packages", "");
+    put("/sys/class/power_supply/BAT0/capacity", "50\n");
+    put("/sys/class/power_supply/BAT0/status", "Charging\n");
+    put("/etc/resolv.conf", "nameserver 192.0.2.53\n");
+    testing::link_shell_tools(bin_.path());
+    testing::write_stub(bin_.path(), "findmnt", "echo ext4");
+    testing::write_stub(bin_.path(), "gsettings", "echo \"'Fixture'\"");
+    testing::write_stub(bin_.path(), "rpm", "echo one");
+    testing::write_stub(bin_.path(), "iwgetid", "echo FixtureNet");
+    testing::write_stub(bin_.path(), "curl", "echo 192.0.2.7");
+    set_env("PATH", bin_.path().c_str());
+    for (const char* name :
+         {"SHELL", "LANG", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_TYPE", "TERM"})
+      set_env(name, "fixture");
+    char cwd[kPathSize];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_cwd_ = cwd;
+    ASSERT_EQ(chdir(work_.path().c_str()), 0);
+    ASSERT_EQ(mkdir("logos", 0755), 0);
+    write_file("logos/fixture.txt", "#\n");
+  }
+
+  temp_dir root_;
+  temp_dir bin_;
+  temp_dir work_;
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_env_;
+  std::string old_cwd_;
+};
+
+// A field that no probe writes would show whatever the record held: a
+// zeroed record's empty text in the program.
+TEST_F(fields_test, a_collection_where_every_source_exists_writes_every_field) {
+  lay_out_every_source();
+  sys_info info = marked_record();
+  collect_sys_info(info, kAllCommands, root_.path());
+  EXPECT_EQ(fields_left_marked(info), "") << "fields that no probe filled";
+  EXPECT_EQ(fixed_text(info.gpu), "Fixturegpu");
+  EXPECT_EQ(fixed_text(info.ip_public), "192.0.2.7");
+}
+
+TEST_F(fields_test, the_sample_record_sets_every_field) {
+  sys_info info = testing::sample_info(marked_record());
+  EXPECT_EQ(fields_left_marked(info), "") << "fields that sample_info() leaves out";
+}
+
+// A template names a command-backed fact by its variable, so a field whose
+// name is no variable could never call for its command.
+TEST_F(fields_test, every_command_is_called_for_by_a_variable) {
+  const std::span<const std::string_view> variables = variable_names();
+  for (const command_name& entry : kCommandNames) {
+    EXPECT_NE(std::find(variables.begin(), variables.end(), entry.name), variables.end())
+        << entry.name;
+  }
+  command_set named = kNoCommands;
+  for (const command_name& entry : kCommandNames) named |= entry.command;
+  EXPECT_EQ(named, kAllCommands);
+}
+
+TEST_F(fields_test, field_names_are_unique) {
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    for (std::size_t j = i + 1; j < std::size(kFields); ++j)
+      EXPECT_NE(kFields[i].name, kFields[j].name);
+  }
+}
+
+}  // namespace
+}  // namespace tessaview
