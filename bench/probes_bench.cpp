@@ -139,14 +139,7 @@ void count_database(benchmark::State& state, const std::string& content) {
   const database_file file(content);
   std::int32_t count = 0;
   for (auto _ : state) {
-    file_pieces pieces = open_file_pieces("/", file.path());
-    Counter counter;
-    std::array<char, kFilePieceSize> piece;
-    for (std::string_view text = next_file_piece(pieces, piece); !text.empty();
-         text = next_file_piece(pieces, piece))
-      counter.feed(text);
-    close_file_pieces(pieces);
-    count = counter.count();
+    count = count_in_pieces<Counter>("/", file.path());
     benchmark::DoNotOptimize(count);
   }
   state.counters["packages"] = count;

@@ -70,31 +70,15 @@ std::string fields_left_marked(sys_info& info) {
 class fields_test : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const auto& [name, value] : saved_env_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
     if (!old_cwd_.empty()) {
       EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
     }
   }
 
-  void set_env(const char* name, const char* value) {
-    if (!saved_env_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_env_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    setenv(name, value, 1);
-  }
+  void set_env(const char* name, const char* value) { env_.set(name, value); }
 
   void put(const std::string& path, std::string_view content) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-      mkdir((root_.path() + path.substr(0, slash)).c_str(), 0755);
-    write_file(root_.path() + path, content);
+    testing::write_tree_file(root_.path(), path, content);
   }
 
   // A machine where every source exists: each file the probes read, each
@@ -134,7 +118,7 @@ class fields_test : public ::testing::Test {
   temp_dir work_;
 
  private:
-  std::map<std::string, std::optional<std::string>> saved_env_;
+  testing::saved_environment env_;
   std::string old_cwd_;
 };
 

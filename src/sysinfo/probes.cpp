@@ -245,18 +245,6 @@ std::int32_t count_with_nix_store(std::string_view root) {
   return sum_package_counts(output);
 }
 
-template <typename Counter>
-std::int32_t count_in_pieces(std::string_view root, std::string_view path) {
-  file_pieces file = open_file_pieces(root, path);
-  Counter counter;
-  std::array<char, kFilePieceSize> piece;
-  for (std::string_view text = next_file_piece(file, piece); !text.empty();
-       text = next_file_piece(file, piece))
-    counter.feed(text);
-  close_file_pieces(file);
-  return counter.count();
-}
-
 // Gentoo's installed packages: <category>/<name>-<version>/ directories,
 // with "-MERGING-" ones for an install under way.
 std::int32_t count_portage_packages(std::string_view root) {

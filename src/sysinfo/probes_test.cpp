@@ -37,42 +37,17 @@ std::string text_of(std::span<const char> field) { return std::string(fixed_text
 class probes_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* path = std::getenv("PATH");
-    saved_env_["PATH"] = path ? std::optional<std::string>(path) : std::nullopt;
     testing::link_shell_tools(bin_.path());
-    setenv("PATH", bin_.path().c_str(), 1);
+    env_.set("PATH", bin_.path().c_str());
     std::memset(&info_, 'x', sizeof info_);  // whatever the storage held before
   }
 
-  void TearDown() override {
-    for (const auto& [name, value] : saved_env_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
   // Sets (or with nullptr unsets) a variable for this test only.
-  void set_env(const char* name, const char* value) {
-    if (!saved_env_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_env_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
+  void set_env(const char* name, const char* value) { env_.set(name, value); }
 
   // A file of the fixture tree, its directories made as needed.
   void put(const std::string& path, std::string_view content) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-      mkdir((root_.path() + path.substr(0, slash)).c_str(), 0755);
-    write_file(root_.path() + path, content);
+    testing::write_tree_file(root_.path(), path, content);
   }
 
   // A stub program on PATH that logs how it was called, then runs `body`.
@@ -88,7 +63,7 @@ class probes_test : public ::testing::Test {
   sys_info info_;
 
  private:
-  std::map<std::string, std::optional<std::string>> saved_env_;
+  testing::saved_environment env_;
 };
 
 using fixture_files = std::vector<std::pair<std::string, std::string>>;
@@ -98,9 +73,7 @@ using fixture_files = std::vector<std::pair<std::string, std::string>>;
 // (relative ones stay inside the tree).
 void lay_tree(const std::string& root, const fixture_files& files) {
   for (const auto& [path, content] : files) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-      mkdir((root + path.substr(0, slash)).c_str(), 0755);
+    testing::make_tree_dirs(root, path);
     if (content.starts_with("-> ")) {
       ASSERT_EQ(symlink(content.substr(3).c_str(), (root + path).c_str()), 0) << path;
     } else if (!path.ends_with('/')) {

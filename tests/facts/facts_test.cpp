@@ -31,10 +31,7 @@ class facts_test : public testing::program_test {
   }
 
   void put(const std::string& path, std::string_view content) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-      mkdir((root_.path() + path.substr(0, slash)).c_str(), 0755);
-    write_file(root_.path() + path, content);
+    testing::write_tree_file(root_.path(), path, content);
   }
 
   testing::run_result facts(std::vector<std::string> args) {

@@ -86,6 +86,39 @@ void write_file(const std::string& path, std::string_view content) {
   ASSERT_TRUE(file.good()) << path;
 }
 
+saved_environment::~saved_environment() {
+  for (const auto& [name, value] : saved_) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+}
+
+void saved_environment::set(const char* name, const char* value) {
+  if (!saved_.count(name)) {
+    const char* old = std::getenv(name);
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+  }
+  if (value) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+void make_tree_dirs(const std::string& root, const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
+    mkdir((root + path.substr(0, slash)).c_str(), 0755);
+}
+
+void write_tree_file(const std::string& root, const std::string& path, std::string_view content) {
+  make_tree_dirs(root, path);
+  write_file(root + path, content);
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream content;

@@ -9,6 +9,8 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,27 @@ class temp_dir {
   std::string path_;
 };
 
+// Variables a test sets or unsets, each put back as it was when this goes.
+class saved_environment {
+ public:
+  saved_environment() = default;
+  ~saved_environment();
+  saved_environment(const saved_environment&) = delete;
+  saved_environment& operator=(const saved_environment&) = delete;
+  // Sets `name` to `value`, or unsets it when `value` is nullptr.
+  void set(const char* name, const char* value);
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
 void write_file(const std::string& path, std::string_view content);
+// The directories above `path` (absolute, "/etc/os-release") in the fixture
+// tree under `root`, made where missing.
+void make_tree_dirs(const std::string& root, const std::string& path);
+// A file at `path` of the fixture tree under `root`, its directories made
+// as needed.
+void write_tree_file(const std::string& root, const std::string& path, std::string_view content);
 std::string read_file(const std::string& path);
 std::string repeat(std::string_view text, int times);
 // The lines that end in a line feed, without it; a last unterminated piece
