@@ -563,9 +563,20 @@ TEST_F(safe_run_test, hard_linked_file_is_used_only_from_a_closed_directory) {
 // it, and the caller chooses the environment: SUDO_UID must not let them
 // name themselves trusted. A setuid copy of the program, in a directory of
 // its own, is run as another user.
+// The ELF machine of a program file (e_machine, bytes 18 and 19), empty
+// for a file that is too short to have one.
+std::string elf_machine(const std::string& path) {
+  const std::string head = read_file(path).substr(0, 20);
+  return head.size() == 20 ? head.substr(18, 2) : std::string();
+}
+
 TEST_F(safe_run_test, sudo_uid_is_not_honoured_by_a_setuid_program) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a setuid copy of the program";
   if (program_command().size() > 1) GTEST_SKIP() << "a setuid copy cannot run under the emulator";
+  // The kernel hands another machine's program to its emulator through
+  // binfmt_misc, which runs it with the caller's own credentials.
+  if (elf_machine(program_command().back()) != elf_machine("/bin/sh"))
+    GTEST_SKIP() << "a setuid copy of another machine's program does not run setuid";
   if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is missing";
   temp_dir programs;
   const std::string copy = programs / "tessaview";
