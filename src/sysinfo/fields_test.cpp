@@ -66,6 +66,29 @@ std::string fields_left_marked(sys_info& info) {
   return left;
 }
 
+// The steps whose source is the machine itself, which no fixture lays out:
+// on some machine they give their fallback (no passwd entry for the build
+// user in a chroot, no interface but loopback, the first minute after boot).
+constexpr step kFromTheMachine[] = {
+    step::user, step::host, step::kernel, step::uptime_and_memory, step::date_time, step::ip_local};
+
+// The texts of the list, but those the machine gives, that are empty or
+// hold their fallback word: their source was not found. A command probe
+// writes its field even when its command is missing (it empties it first),
+// so being written shows only that the probe ran.
+std::string texts_at_their_fallback(sys_info& info) {
+  std::string left;
+  for (const field& f : kFields) {
+    if (f.type != field_type::text ||
+        std::find(std::begin(kFromTheMachine), std::end(kFromTheMachine), f.filled_by) !=
+            std::end(kFromTheMachine))
+      continue;
+    const std::string_view value = fixed_text(f.text(info));
+    if (value.empty() || value == f.fallback) left += std::string(f.name) + "\n";
+  }
+  return left;
+}
+
 // The environment variables a test sets, put back afterwards.
 class fields_test : public ::testing::Test {
  protected:
@@ -129,6 +152,7 @@ TEST_F(fields_test, a_collection_where_every_source_exists_writes_every_field) {
   sys_info info = marked_record();
   collect_sys_info(info, kAllCommands, root_.path());
   EXPECT_EQ(fields_left_marked(info), "") << "fields that no probe filled";
+  EXPECT_EQ(texts_at_their_fallback(info), "") << "fields whose source is missing here";
   EXPECT_EQ(fixed_text(info.gpu), "Fixturegpu");
   EXPECT_EQ(fixed_text(info.ip_public), "192.0.2.7");
 }
