@@ -79,10 +79,9 @@ constexpr step kFromTheMachine[] = {
 std::string texts_at_their_fallback(sys_info& info) {
   std::string left;
   for (const field& f : kFields) {
-    if (f.type != field_type::text ||
-        std::find(std::begin(kFromTheMachine), std::end(kFromTheMachine), f.filled_by) !=
-            std::end(kFromTheMachine))
-      continue;
+    const bool from_the_machine =
+        std::ranges::find(kFromTheMachine, f.filled_by) != std::end(kFromTheMachine);
+    if (f.type != field_type::text || from_the_machine) continue;
     const std::string_view value = fixed_text(f.text(info));
     if (value.empty() || value == f.fallback) left += std::string(f.name) + "\n";
   }
