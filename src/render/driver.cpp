@@ -78,19 +78,23 @@ void render_loaded_template(int count, const sys_info& info) {
 
   // The logo height decides whether filler lines continue the logo below a
   // shorter template. A later "{logo}" line sets the height outright, so it
-  // can lower what an earlier "{small_logo}" line raised.
+  // can lower what an earlier "{small_logo}" line raised. Each size counts
+  // the lines of the logo it shows, which may be a family's.
   const std::string_view os_id = fixed_text(info.os_id);
+  const std::string_view os_id_like = fixed_text(info.os_id_like);
   std::int32_t height = 0;
   std::string_view filler_tag;
   for (int i = 0; i < count; ++i) {
     const logo_tags tags = logo_tags_in(template_lines[i]);
     if (tags.logo) {
       filler_tag = "{logo}";
-      height = logo_line_count(os_id, logo_size::normal);
+      height =
+          logo_line_count(logo_name_for(os_id, os_id_like, logo_size::normal), logo_size::normal);
     }
     if (tags.small_logo) {
       filler_tag = "{small_logo}";
-      height = std::max(height, logo_line_count(os_id, logo_size::small));
+      height = std::max(height, logo_line_count(logo_name_for(os_id, os_id_like, logo_size::small),
+                                                logo_size::small));
     }
   }
   if (!filler_tag.empty()) {

@@ -110,6 +110,18 @@ TEST_F(driver_test, logo_height_is_the_last_logo_tags_but_a_small_logo_never_low
   EXPECT_EQ(render("{logo}\n{small_logo}\n", info_), "n0\ns1\ns2 \ns3 \ns4 \n");
 }
 
+// Each size shows, and counts the lines of, the logo it finds: here the
+// system's own normal logo and its family's small one.
+TEST_F(driver_test, logo_height_comes_from_the_logo_each_size_shows) {
+  copy_text(info_.os_id, "somederivative");
+  copy_text(info_.os_id_like, "debian");
+  write_logo("somederivative", "n0\n");
+  write_logo("debian", "d0\nd1\nd2\nd3\n");
+  write_logo("debian_small", "s0\ns1\ns2\n");
+  EXPECT_EQ(render("{logo}\n", info_), "n0\n");
+  EXPECT_EQ(render("{small_logo}\n", info_), "s0\ns1 \ns2 \n");
+}
+
 // A fact is collected only for a template that may show it; a name found
 // where the renderer never shows it costs a command, never a fact.
 TEST_F(driver_test, commands_follow_the_names_in_the_loaded_lines) {

@@ -63,6 +63,7 @@ void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
   // keeps the file from being tried again.
   std::FILE* file = open_logo(fixed_text(file_name));
   if (!file) return;
+  entry.found = true;
   // One read takes at most kLogoLineSize - 1 bytes, so a longer physical line
   // becomes several logo lines; a NUL byte ends the line it stands in.
   char read[kLogoLineSize];
@@ -74,6 +75,14 @@ void load_logo(logo_entry& entry, std::string_view name, logo_size size) {
     ++entry.line_count;
   }
   std::fclose(file);
+}
+
+// The entry of `name` when a file was found for it; names that name no
+// file are not asked for, so they take no slot of the table.
+const logo_entry* found_logo(std::string_view name, logo_size size) {
+  if (!is_logo_file_name(text_part(name, 0, kLogoNameSize - 1))) return nullptr;
+  const logo_entry* entry = logo_get(name, size);
+  return entry && entry->found ? entry : nullptr;
 }
 
 }  // namespace
@@ -91,6 +100,7 @@ const logo_entry* logo_get(std::string_view name, logo_size size) {
   copy_text(entry.name, name);
   entry.line_count = 0;
   entry.max_width = 0;
+  entry.found = false;
   load_logo(entry, name, size);
   return &entry;
 }
@@ -122,6 +132,31 @@ void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
 std::int32_t logo_line_count(std::string_view name, logo_size size) {
   const logo_entry* entry = logo_get(name, size);
   return entry ? entry->line_count : 0;
+}
+
+std::string_view logo_name_for(std::string_view id, std::string_view id_like, logo_size size) {
+  if (const logo_entry* entry = found_logo(id, size)) return fixed_text(entry->name);
+  // The name as the store keys it, its first kLogoNameSize - 1 bytes.
+  const std::string_view cut = text_part(id, 0, kLogoNameSize - 1);
+  char lower[kLogoNameSize];
+  bool changed = false;
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    const bool upper = cut[i] >= 'A' && cut[i] <= 'Z';
+    lower[i] = upper ? static_cast<char>(cut[i] - 'A' + 'a') : cut[i];
+    changed |= upper;
+  }
+  if (changed) {
+    if (const logo_entry* entry = found_logo({lower, cut.size()}, size))
+      return fixed_text(entry->name);
+  }
+  while (!id_like.empty()) {
+    const std::size_t space = id_like.find(' ');
+    const std::string_view word = text_part(id_like, 0, space);
+    id_like = space == std::string_view::npos ? std::string_view() : text_from(id_like, space + 1);
+    if (word.empty()) continue;
+    if (const logo_entry* entry = found_logo(word, size)) return fixed_text(entry->name);
+  }
+  return id;
 }
 
 void logo_store_set_places(int user_dir_fd, std::span<const std::string_view> shipped_dirs) {

@@ -22,6 +22,7 @@ struct logo_entry {
   char lines[kMaxLogoLines][kLogoLineSize];  // without their line ends
   std::int32_t line_count;
   std::int32_t max_width;  // widest display_width among the lines
+  bool found;              // a file was read for it, even an empty one
 };
 
 // Each name has a normal logo, "<name>.txt", and a small one,
@@ -39,6 +40,18 @@ void logo_line_padded(std::string_view name, logo_size size, std::int32_t index,
                       std::span<char> out);
 
 std::int32_t logo_line_count(std::string_view name, logo_size size);
+
+// The name of the logo of this size that a system shows, from its os-release
+// `id` and `id_like`: the first of these that has a file in some place, each
+// looked for in every place (the user's logos/, then the shipped
+// directories) before the next: the ID as written, the ID in ASCII lower
+// case, then each word of ID_LIKE (space-separated, the closest family
+// first). So a user's logo for the ID wins over everything, and one for a
+// family over the shipped logo of that family. A word that is no file name
+// of logos/ (a '/', "." or "..") names nothing. Without any file, the ID,
+// whose logo is empty. Each size is looked up on its own. The name lives in
+// the store's table.
+std::string_view logo_name_for(std::string_view id, std::string_view id_like, logo_size size);
 
 inline constexpr int kMaxShippedLogoDirs = 2;
 inline constexpr int kLogoDirSize =

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 #include "test_support.h"
 
@@ -63,6 +64,75 @@ TEST_F(logo_test, logo_is_looked_up_in_the_users_folder_then_the_shipped_directo
   // The small logo is looked up the same way, on its own.
   testing::write_file(data + "/shipped_small.txt", "small\n");
   EXPECT_EQ(line("shipped", logo_size::small, 0), "small");
+  logo_store_set_places(AT_FDCWD, {});
+}
+
+// A system without a logo of its own shows its family's: the ID as
+// written, then in lower case, then each word of ID_LIKE in order, each
+// name looked for in every place before the next. Each size goes down the
+// chain on its own.
+TEST_F(logo_test, logo_falls_back_to_the_lower_case_id_then_the_family_in_order) {
+  const std::string prefix = dir_ / "prefix";
+  const std::string data = dir_ / "data";
+  ASSERT_EQ(mkdir(prefix.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ / "logos").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ / "logos/sub").c_str(), 0755), 0);
+  const std::string_view shipped[] = {prefix, data};
+  logo_store_set_places(AT_FDCWD, shipped);
+  const std::pair<std::string, const char*> files[] = {
+      {"logos/mine.txt", "my mine\n"},
+      {"logos/arch.txt", "my arch\n"},
+      {"logos/blank.txt", ""},
+      {"logos/sub/debian.txt", "nested\n"},
+      {"logos/..txt", "dot\n"},
+      {"logos/...txt", "dots\n"},
+      {"prefix/debian.txt", "debian\n"},
+      {"prefix/debian_small.txt", "debian small\n"},
+      {"prefix/ubuntu.txt", "ubuntu\n"},
+      {"prefix/deepin.txt", "deepin\n"},
+      {"prefix/deepin_small.txt", "deepin small\n"},
+      {"prefix/openEuler.txt", "openEuler\n"},
+      {"prefix/openeuler.txt", "openeuler\n"},
+      {"data/arch.txt", "arch\n"},
+      {"data/fedora.txt", "fedora\n"},
+  };
+  for (const auto& [path, content] : files) testing::write_file(dir_ / path, content);
+  const struct {
+    const char* id;
+    const char* id_like;
+    const char* name;  // the normal logo's
+    const char* normal;
+    const char* small;
+  } cases[] = {
+      {"debian", "", "debian", "debian", "debian small"},
+      {"openEuler", "", "openEuler", "openEuler", ""},
+      {"Deepin", "", "deepin", "deepin", "deepin small"},
+      {"DEEPIN", "debian", "deepin", "deepin", "deepin small"},
+      {"Ubuntu", "debian", "ubuntu", "ubuntu", "debian small"},
+      {"somederivative", "ubuntu debian", "ubuntu", "ubuntu", "debian small"},
+      {"somederivative", "nothing debian", "debian", "debian", "debian small"},
+      {"somederivative", "  nothing   fedora ", "fedora", "fedora", ""},
+      // A user's logo for a family wins over the shipped one, but not over a
+      // shipped logo of the ID itself.
+      {"somederivative", "arch", "arch", "my arch", ""},
+      {"ubuntu", "arch", "ubuntu", "ubuntu", ""},
+      // A user's logo for the ID wins over everything, an empty one too.
+      {"mine", "debian", "mine", "my mine", "debian small"},
+      {"blank", "debian", "blank", "", "debian small"},
+      // Words that are no file name of logos/ name nothing.
+      {"somederivative", "sub/debian", "somederivative", "", ""},
+      {"somederivative", "../prefix/debian . .. fedora", "fedora", "fedora", ""},
+      {"somederivative", "", "somederivative", "", ""},
+      {"", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string_view name = logo_name_for(c.id, c.id_like, logo_size::normal);
+    EXPECT_EQ(name, c.name) << c.id << " like " << c.id_like;
+    EXPECT_EQ(line(name, logo_size::normal, 0), c.normal) << c.id << " like " << c.id_like;
+    EXPECT_EQ(line(logo_name_for(c.id, c.id_like, logo_size::small), logo_size::small, 0), c.small)
+        << c.id << " like " << c.id_like;
+  }
   logo_store_set_places(AT_FDCWD, {});
 }
 

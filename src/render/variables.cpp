@@ -152,12 +152,14 @@ void expand_variable(std::string_view tag, const sys_info& info) {
   if (found) {
     switch (found->kind) {
       case var_kind::logo:
-      case var_kind::small_logo:
-        logo_line_padded(fixed_text(info.os_id),
-                         found->kind == var_kind::small_logo ? logo_size::small : logo_size::normal,
-                         g_render.logo_line, buffer);
+      case var_kind::small_logo: {
+        const logo_size size =
+            found->kind == var_kind::small_logo ? logo_size::small : logo_size::normal;
+        logo_line_padded(logo_name_for(fixed_text(info.os_id), fixed_text(info.os_id_like), size),
+                         size, g_render.logo_line, buffer);
         emit_text(fixed_text(buffer));
         return;
+      }
       case var_kind::text:
         out.add(found->text(info));
         break;

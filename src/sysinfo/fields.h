@@ -197,6 +197,7 @@ inline constexpr field kFields[] = {
     text_field<&sys_info::host>("host", step::host, kEmpty),
     text_field<&sys_info::os>("os", step::os_release, kEmpty),
     text_field<&sys_info::os_id>("os_id", step::os_release, kEmpty),
+    text_field<&sys_info::os_id_like>("os_id_like", step::os_release, kEmpty),
     text_field<&sys_info::kernel>("kernel", step::kernel, kEmpty),
     text_field<&sys_info::uptime>("uptime", step::uptime_and_memory, "0d 0h 0m"),
     text_field<&sys_info::arch>("arch", step::kernel, kEmpty),

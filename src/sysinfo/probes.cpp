@@ -62,6 +62,7 @@ void probe_os_release(sys_info& info, std::string_view root) {
   const std::string_view os_release = text.value_or(std::string_view());
   extract_os_release_value(os_release, "PRETTY_NAME", info.os);
   extract_os_release_value(os_release, "ID", info.os_id);
+  extract_os_release_value(os_release, "ID_LIKE", info.os_id_like);
 }
 
 void probe_kernel(sys_info& info) {

@@ -91,6 +91,29 @@ TEST_F(probes_test, os_release_gives_the_name_and_the_id_even_after_version_id) 
   EXPECT_EQ(text_of(info_.os_id), "ubuntu");
 }
 
+// ID_LIKE lists the distributions this one derives from, the closest
+// first: read as ID is, with its own capacity, and never taken for ID.
+TEST_F(probes_test, os_release_gives_id_like_as_written_up_to_its_capacity) {
+  const struct {
+    std::string text;
+    const char* id;
+    std::string id_like;
+  } cases[] = {
+      {"ID_LIKE=\"rhel centos fedora\"\nID=\"ol\"\n", "ol", "rhel centos fedora"},
+      {"ID=pop\nID_LIKE='ubuntu debian'\n", "pop", "ubuntu debian"},
+      {"ID_LIKE=arch\nID=archcraft\n", "archcraft", "arch"},
+      {"ID=debian\n", "debian", ""},
+      {"ID_LIKE=\n", "", ""},
+      {"ID=x\nID_LIKE=" + std::string(200, 'w') + "\n", "x", std::string(127, 'w')},
+  };
+  for (const auto& c : cases) {
+    put("/etc/os-release", c.text);
+    probe_os_release(info_, root_.path());
+    EXPECT_EQ(text_of(info_.os_id), c.id) << c.text;
+    EXPECT_EQ(text_of(info_.os_id_like), c.id_like) << c.text;
+  }
+}
+
 // /usr/lib/os-release stands in for /etc/os-release when that cannot be
 // read, and only then.
 TEST_F(probes_test, os_release_falls_back_to_usr_lib_when_etc_cannot_be_read) {
@@ -132,6 +155,7 @@ TEST_F(probes_test, missing_files_give_their_fallbacks) {
   probe_dns(info_, root_.path());
   EXPECT_EQ(text_of(info_.os), "");
   EXPECT_EQ(text_of(info_.os_id), "");
+  EXPECT_EQ(text_of(info_.os_id_like), "");
   EXPECT_EQ(text_of(info_.cpu), "");
   EXPECT_EQ(info_.cpu_max_freq, 0);
   EXPECT_EQ(text_of(info_.host_model), "Unknown");
@@ -661,7 +685,7 @@ TEST_F(probes_test, collection_strips_controls_from_every_system_text) {
   put("/etc/resolv.conf", "nameserver 192.0.2.1\033]0;title\a\n");
   put("/etc/os-release",
       "PRETTY_NAME=\"OS\x9b"
-      "2J\"\nID=fixture\n");
+      "2J\"\nID=fixture\nID_LIKE=\"base\033[2J debian\"\n");
   put("/sys/class/power_supply/BAT0/capacity", "5\x07\n");
   put("/sys/class/power_supply/BAT0/status",
       "Full\xc2\x9b"
@@ -675,6 +699,7 @@ TEST_F(probes_test, collection_strips_controls_from_every_system_text) {
   EXPECT_EQ(text_of(info_.host_model), "Box[2J");
   EXPECT_EQ(text_of(info_.dns), "192.0.2.1]0;title");
   EXPECT_EQ(text_of(info_.os), "OS2J");
+  EXPECT_EQ(text_of(info_.os_id_like), "base[2J debian");
   EXPECT_EQ(text_of(info_.battery), "5%");
   EXPECT_EQ(text_of(info_.bat_status), "Full1m");
   EXPECT_EQ(text_of(info_.term), "xterm]52;c;ZXZpbA==");

@@ -21,6 +21,9 @@ struct sys_info {
   char host[256];
   char os[256];    // os-release PRETTY_NAME
   char os_id[64];  // os-release ID; names the logo files
+  // os-release ID_LIKE: the IDs of the distributions it derives from, the
+  // closest first, separated by spaces; the logo falls back to them.
+  char os_id_like[128];
   char kernel[128];
   char uptime[128];  // "%dd %dh %dm"
   char arch[128];

@@ -17,6 +17,7 @@ inline sys_info sample_info(const sys_info& blank = {}) {
   copy_text(info.host, "engine");
   copy_text(info.os, "Debian GNU/Linux 12 (bookworm)");
   copy_text(info.os_id, "debian");
+  copy_text(info.os_id_like, "");  // Debian derives from none
   copy_text(info.kernel, "6.1.0-18-amd64");
   copy_text(info.uptime, "1d 2h 3m");
   copy_text(info.arch, "x86_64");
