@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/default_template.h"
+#include "common/text.h"
 #include "render/render.h"
 #include "sample_info.h"
 
@@ -57,13 +58,22 @@ struct bench_dir {
 };
 
 // The template is loaded from memory each time, as a run loads it once.
-void render_text(benchmark::State& state, std::string_view (*text)(const bench_dir&)) {
+void render_text(benchmark::State& state, std::string_view (*text)(const bench_dir&),
+                 const sys_info& info = testing::sample_info()) {
   static bench_dir dir;
-  const sys_info info = testing::sample_info();
   for (auto _ : state) {
     render_template_text(text(dir), info);
     std::fflush(dir.sink);
   }
+}
+
+// A derivative without a logo of its own: each logo line goes down the
+// chain to the second word of ID_LIKE.
+sys_info derivative_info() {
+  sys_info info = testing::sample_info();
+  copy_text(info.os_id, "somederivative");
+  copy_text(info.os_id_like, "ubuntu debian");
+  return info;
 }
 
 void BM_default_template(benchmark::State& state) {
@@ -72,9 +82,19 @@ void BM_default_template(benchmark::State& state) {
 void BM_200_lines_of_tags(benchmark::State& state) {
   render_text(state, [](const bench_dir& dir) { return std::string_view(dir.tags); });
 }
+void BM_default_template_family_logo(benchmark::State& state) {
+  render_text(
+      state, [](const bench_dir&) { return kDefaultTemplate; }, derivative_info());
+}
+void BM_200_lines_of_tags_family_logo(benchmark::State& state) {
+  render_text(
+      state, [](const bench_dir& dir) { return std::string_view(dir.tags); }, derivative_info());
+}
 
 BENCHMARK(BM_default_template)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_200_lines_of_tags)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_default_template_family_logo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_200_lines_of_tags_family_logo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
