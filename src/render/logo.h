@@ -48,9 +48,9 @@ std::int32_t logo_line_count(std::string_view name, logo_size size);
 // case, then each word of ID_LIKE (space-separated, the closest family
 // first). So a user's logo for the ID wins over everything, and one for a
 // family over the shipped logo of that family. A word that is no file name
-// of logos/ (a '/', "." or "..") names nothing. Without any file, the ID,
-// whose logo is empty. Each size is looked up on its own. The name lives in
-// the store's table.
+// of logos/ (a '/', "." or "..") names nothing. Each size is looked up on
+// its own. A name found lives in the store's table; without any file, the
+// result is `id` itself, whose logo is empty.
 std::string_view logo_name_for(std::string_view id, std::string_view id_like, logo_size size);
 
 inline constexpr int kMaxShippedLogoDirs = 2;
