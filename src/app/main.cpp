@@ -22,7 +22,35 @@
 #include "sysinfo/collect.h"
 #include "sysinfo/sys_info.h"
 
+#ifdef TESSAVIEW_STATIC_PIE
+#include <link.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#endif
+
 namespace {
+
+#ifdef TESSAVIEW_STATIC_PIE
+// musl's start file for a static PIE (rcrt1.o) relocates the program but
+// leaves what the relocations wrote (the constructors' table, the virtual
+// tables, the GOT: the RELRO segment) writable, where glibc's start-up and
+// every dynamic loader make it read-only. Nothing writes there after the
+// relocation, so it is made read-only before anything else runs.
+int protect_relocated_data(dl_phdr_info* info, std::size_t, void*) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& header = info->dlpi_phdr[i];
+    if (header.p_type != PT_GNU_RELRO) continue;
+    // Whole pages only: the linker ends the segment on a page boundary, and
+    // the part of its first page before it belongs to the same segment.
+    const std::uintptr_t start = (info->dlpi_addr + header.p_vaddr) & ~(page - 1);
+    const std::uintptr_t end = (info->dlpi_addr + header.p_vaddr + header.p_memsz) & ~(page - 1);
+    if (end > start) mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ);
+  }
+  return 1;  // the program itself is the only object a static program has
+}
+#endif
 
 constexpr char kTemplatePath[] = "tessaview.conf";
 
@@ -126,6 +154,9 @@ int load_run_template(int dir_fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef TESSAVIEW_STATIC_PIE
+  dl_iterate_phdr(protect_relocated_data, nullptr);
+#endif
   const bool output_closed = open_closed_standard_descriptors();
   if (asks_for_help(argc, argv)) {
     tessaview::print_usage();
