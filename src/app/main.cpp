@@ -22,7 +22,48 @@
 #include "sysinfo/collect.h"
 #include "sysinfo/sys_info.h"
 
+#ifdef TESSAVIEW_STATIC_PIE
+#include <link.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+
+// The program's own ELF header, where the linker placed it.
+extern "C" const ElfW(Ehdr) __ehdr_start;
+#endif
+
 namespace {
+
+#ifdef TESSAVIEW_STATIC_PIE
+using program_header = ElfW(Phdr);
+
+// musl's start file for a static PIE (rcrt1.o) relocates the program but
+// leaves what the relocations wrote (the constructors' table, the virtual
+// tables, the GOT: the RELRO segment) writable, where glibc's start-up and
+// every dynamic loader make it read-only. Nothing writes there after the
+// relocation, so it is made read-only before anything else runs.
+void protect_relocated_data() {
+  const auto* header_bytes = reinterpret_cast<const unsigned char*>(&__ehdr_start);
+  const auto* segments =
+      reinterpret_cast<const program_header*>(header_bytes + __ehdr_start.e_phoff);
+  const std::span<const program_header> headers(segments, __ehdr_start.e_phnum);
+  // Where the program was loaded: the header is the start of the segment
+  // that maps the file from its first byte.
+  std::uintptr_t base = 0;
+  for (const program_header& segment : headers)
+    if (segment.p_type == PT_LOAD && segment.p_offset == 0)
+      base = reinterpret_cast<std::uintptr_t>(header_bytes) - segment.p_vaddr;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  for (const program_header& segment : headers) {
+    if (segment.p_type != PT_GNU_RELRO) continue;
+    // Whole pages only: the linker ends the segment on a page boundary, and
+    // the part of its first page before it belongs to the same segment.
+    const std::uintptr_t start = (base + segment.p_vaddr) & ~(page - 1);
+    const std::uintptr_t end = (base + segment.p_vaddr + segment.p_memsz) & ~(page - 1);
+    if (end > start) mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ);
+  }
+}
+#endif
 
 constexpr char kTemplatePath[] = "tessaview.conf";
 
@@ -126,6 +167,9 @@ int load_run_template(int dir_fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef TESSAVIEW_STATIC_PIE
+  protect_relocated_data();
+#endif
   const bool output_closed = open_closed_standard_descriptors();
   if (asks_for_help(argc, argv)) {
     tessaview::print_usage();

@@ -17,6 +17,19 @@
 
 #include "common/text.h"
 
+#ifndef TESSAVIEW_HAVE_RENAMEAT2
+#include <sys/syscall.h>
+
+// The C library has no wrapper for it (musl): the system call itself.
+static int renameat2(int old_dir, const char* old_name, int new_dir, const char* new_name,
+                     unsigned flags) {
+  return static_cast<int>(syscall(SYS_renameat2, old_dir, old_name, new_dir, new_name, flags));
+}
+#endif
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE 1  // as the kernel's <linux/fs.h> has it
+#endif
+
 namespace tessaview {
 
 namespace {

@@ -78,7 +78,8 @@ void probe_kernel(sys_info& info) {
 void probe_uptime_and_memory(sys_info& info) {
   struct sysinfo memory;
   if (sysinfo(&memory) != 0) std::memset(&memory, 0, sizeof memory);
-  format_uptime(memory.uptime, info.uptime);
+  // Seconds, a long in glibc and an unsigned long in musl.
+  format_uptime(static_cast<std::int64_t>(memory.uptime), info.uptime);
   fill_memory(memory, info);
 }
 

@@ -95,7 +95,7 @@ std::string strace_missing() {
 // call while the shell command ACTION runs, after which the program goes
 // on. The stop is the one the test chose, not a delay. PROC names where
 // this shell sees /proc, TRACE a file for the trace, LOG (when set) one for
-// the held run's trace of that call and its signals. `killed` runs the
+// the held run's trace of its opens, that call and its signals. `killed` runs the
 // program killed on entering its N-th CALL, which therefore does not
 // happen.
 constexpr char kHeldRun[] = R"sh(
@@ -105,7 +105,8 @@ PATH=/usr/sbin:/usr/bin:/sbin:/bin
 held() {
   pattern=$1 action=$2
   shift 2
-  PATH=$program_path /usr/bin/strace -qq -y -e signal=none -o "$TRACE" -e trace=openat,%%stat \
+  # musl's open() is the open call where the machine has one (x86-64).
+  PATH=$program_path /usr/bin/strace -qq -y -e signal=none -o "$TRACE" -e trace=?open,openat,%%stat \
     "$@" >/dev/null 2>&1 </dev/null
   found=$(awk -v pattern="$pattern" '{ name = substr($0, 1, index($0, "(") - 1); n[name]++ }
     $0 ~ pattern { print name, n[name]; exit }' "$TRACE")
@@ -113,7 +114,7 @@ held() {
   call=${found% *} when=${found#* }
   log=${LOG:-$TRACE.held}
   : >"$log"
-  PATH=$program_path /usr/bin/strace -qq -o "$log" -e trace="$call" \
+  PATH=$program_path /usr/bin/strace -qq -o "$log" -e trace=?open,openat,"$call" \
     -e inject="$call":signal=SIGSTOP:when="$when" "$@" &
   tracer=$!
   # strace writes this line once the program is stopped; a program stopped
@@ -163,11 +164,26 @@ class safe_run_test : public testing::program_test {
 
   void expect_no_device_opened(bool with_proc);
 
+  // Whether the test wrapper (none, valgrind, qemu-user) starts the program
+  // for `help` behind the shell command line `launcher`, whose "$@" it is.
+  static bool wrapper_runs(const std::string& launcher) {
+    if (testing::wrapper_words().empty()) return true;
+    std::string command = launcher;
+    for (const std::string& word : testing::wrapper_words()) command += " " + shell_quoted(word);
+    for (const std::string& word : program_command()) command += " " + shell_quoted(word);
+    return std::system(command.c_str()) == 0;
+  }
+  static std::string wrapper_name() {
+    const std::string first = testing::wrapper_words().front();
+    return first.substr(first.rfind('/') + 1);
+  }
+
   // Empty where a run can be given a private mount namespace without /proc.
   static std::string proc_hiding_missing() {
     if (std::string why = namespaces_missing(); !why.empty()) return why;
-    if (std::getenv("TESSAVIEW_TEST_WRAPPER"))
-      return "the test wrapper (valgrind) cannot run without /proc";
+    if (!wrapper_runs("/usr/bin/unshare --mount /bin/sh -c 'mount -t tmpfs tmpfs /proc && exec "
+                      "\"$@\" help >/dev/null 2>&1' sh"))
+      return "the test wrapper (" + wrapper_name() + ") cannot run without /proc";
 #ifdef __SANITIZE_ADDRESS__
     return "the sanitizers cannot run without /proc";
 #else
@@ -734,11 +750,12 @@ TEST_F(safe_run_test, closed_standard_descriptors_stay_apart_and_a_closed_output
       {"<&-", false, 0, shown, ""},   {"2>&-", false, 0, shown, ""},
       {"<&- 2>&-", true, 0, "", ""},
   };
-  // Valgrind itself cannot start without standard error.
-  const bool wrapped = std::getenv("TESSAVIEW_TEST_WRAPPER") != nullptr;
+  // A test wrapper may not start without standard error (valgrind).
+  const bool runs_without_error_output =
+      wrapper_runs("/bin/sh -c 'exec \"$@\" help >/dev/null 2>&-' sh");
   for (const auto& c : cases) {
     const std::string what = std::string(c.redirections) + (c.first_run ? " first run" : "");
-    if (wrapped && what.find("2>&-") != std::string::npos) continue;
+    if (!runs_without_error_output && what.find("2>&-") != std::string::npos) continue;
     unlink((work_ / "tessaview.conf").c_str());
     if (!c.first_run) write_file(work_ / "tessaview.conf", "x\n");
     const run_result result =
@@ -782,7 +799,10 @@ TEST_F(safe_run_test, failed_close_of_the_output_is_a_write_error) {
                     "inject=close:error=EIO:when=" + std::to_string(output_close)},
                    args);
     EXPECT_EQ(result.exit_status, 1) << what;
-    EXPECT_EQ(result.err, "tessaview: write error: Input/output error\n") << what;
+    // The C library's words for EIO: glibc's or musl's.
+    EXPECT_TRUE(result.err == "tessaview: write error: Input/output error\n" ||
+                result.err == "tessaview: write error: I/O error\n")
+        << what << ": " << result.err;
     EXPECT_EQ(result.out, args.empty() ? "x\n" + std::string(kReset) : std::string(kHelpText))
         << what;
   }

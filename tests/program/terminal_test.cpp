@@ -109,6 +109,7 @@ TEST_F(terminal_test, default_output_lines_up_on_screen) {
   write_file(work_ / "tessaview.conf", kDefaultTemplate);
 
   std::string command;
+  for (const std::string& word : testing::wrapper_words()) command += word + " ";
   for (const std::string& word : program_command()) command += word + " ";
   const std::string inner = "cd " + work_.path() + " && " + command + "; echo AFTER; sleep 60";
   // tmux runs the command through the user's login shell otherwise, which

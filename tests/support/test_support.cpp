@@ -245,6 +245,21 @@ std::string drain(int fd) {
 
 }  // namespace
 
+std::string tested_program() {
+  const char* chosen = std::getenv("TESSAVIEW_TEST_BINARY");
+  return chosen && *chosen ? chosen : TESSAVIEW_BINARY;
+}
+
+std::vector<std::string> wrapper_words() {
+  std::vector<std::string> words;
+  if (const char* wrapper = std::getenv("TESSAVIEW_TEST_WRAPPER")) {
+    std::istringstream text(wrapper);
+    for (std::string word; text >> word;) words.push_back(word);
+  }
+  if (!words.empty()) words[0] = find_on_path(words[0]);
+  return words;
+}
+
 std::vector<std::string> program_command(const std::string& program) {
   std::vector<std::string> words;
   std::istringstream emulator(TESSAVIEW_EMULATOR);
@@ -264,12 +279,7 @@ run_result run_program(const std::vector<std::string>& args, const std::string& 
   const std::string err_path = capture / "err";
 
   std::vector<std::string> arg_copies(launcher);
-  if (const char* wrapper = std::getenv("TESSAVIEW_TEST_WRAPPER")) {
-    std::istringstream words(wrapper);
-    const std::size_t first = arg_copies.size();
-    for (std::string word; words >> word;) arg_copies.push_back(word);
-    if (arg_copies.size() > first) arg_copies[first] = find_on_path(arg_copies[first]);
-  }
+  for (const std::string& word : wrapper_words()) arg_copies.push_back(word);
   for (const std::string& word : program_command(program)) arg_copies.push_back(word);
   arg_copies.insert(arg_copies.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -134,19 +134,28 @@ struct run_result {
   long peak_rss_kib = 0;  // of the program (and its wrapper, if any)
 };
 
+// The program the tests run: the file TESSAVIEW_TEST_BINARY names when it
+// is set (another build of the program, a static one say), else this
+// build's.
+std::string tested_program();
+
+// The words of TESSAVIEW_TEST_WRAPPER, its program found on PATH; none
+// when it is unset. They run the program: valgrind, say, or qemu-user for
+// another machine's static program.
+std::vector<std::string> wrapper_words();
+
 // The words that start the built program: on a cross build with an emulator
 // (CMAKE_CROSSCOMPILING_EMULATOR, qemu-user say) the emulator's words, its
 // program found on PATH, then the program; otherwise the program alone.
-std::vector<std::string> program_command(const std::string& program = TESSAVIEW_BINARY);
+std::vector<std::string> program_command(const std::string& program = tested_program());
 
-// Runs the built program in `cwd` with exactly the environment `env`. When
-// TESSAVIEW_TEST_WRAPPER is set (say, to run under valgrind), its words are
-// put before the program, and the words of `launcher` before those.
+// Runs the tested program in `cwd` with exactly the environment `env`: the
+// words of `launcher`, then wrapper_words(), then program_command().
 // `program` is another of the build's programs (TESSAVIEW_FACTS).
 run_result run_program(const std::vector<std::string>& args, const std::string& cwd,
                        const std::vector<std::string>& env,
                        const std::vector<std::string>& launcher = {},
-                       const std::string& program = TESSAVIEW_BINARY);
+                       const std::string& program = tested_program());
 
 inline constexpr std::string_view kReset = "\033[0m";
 // What a run that created the template says first.
