@@ -157,7 +157,9 @@ TEST_F(safe_run_creation_test, template_is_created_without_proc) {
 }
 
 // exFAT and vfat sticks, CIFS and many FUSE file systems have no hard
-// links, so a template made by linking is never made there.
+// links, so a template made by linking is never made there. exFAT records
+// no owner or mode either: the next run sees every file there as root's and
+// writable by all, so it shows the default, as for anyone else's file.
 TEST_F(safe_run_creation_test, template_is_created_on_a_file_system_without_hard_links) {
   if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = exfat_stick::missing(); !why.empty()) GTEST_SKIP() << why;
@@ -176,7 +178,7 @@ TEST_F(safe_run_creation_test, template_is_created_on_a_file_system_without_hard
                             " tessaview.conf && echo whole; cd / && /bin/umount " +
                             shell_quoted(stick) + "; exit $status");
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "tessaview: ignoring tessaview.conf: writable by others\n");
   const std::string summary = default_summary();
   EXPECT_EQ(without_digits(result.out),
             std::string(kNotice) + summary + summary + "tessaview.conf\nwhole\n");

@@ -17,6 +17,7 @@ namespace tessaview {
 namespace {
 
 using testing::kHeldRun;
+using testing::kNotice;
 using testing::kReset;
 using testing::listing;
 using testing::program_command;
@@ -156,10 +157,16 @@ TEST_F(safe_run_owner_test, hard_linked_file_is_used_only_from_a_closed_director
   const std::string logo = testing::fixture_logo_path(work_);
   const std::string logo_name = logo.substr(work_.path().size() + 1);
   ASSERT_EQ(link((elsewhere / "logo").c_str(), logo.c_str()), 0);
+  // The logos/ that others can write is refused for that before its
+  // file's links are looked at; the group is root's own.
+  const std::string linked = ": owned by another user\n";
+  const std::string writable = ": writable by others\n";
   const struct {
     mode_t mode;  // of the directory holding the links
     bool used;
-  } cases[] = {{01777, false}, {0775, false}, {0757, false}, {0755, true}};
+    const std::string& logo_refusal;
+  } cases[] = {
+      {01777, false, linked}, {0775, false, linked}, {0757, false, writable}, {0755, true, linked}};
   for (const auto& c : cases) {
     const std::string what = "mode " + std::to_string(c.mode);
     unlink((work_ / "tessaview.conf").c_str());
@@ -176,7 +183,7 @@ TEST_F(safe_run_owner_test, hard_linked_file_is_used_only_from_a_closed_director
       EXPECT_EQ(result.err,
                 "tessaview: ignoring tessaview.conf: owned by another user\n"
                 "tessaview: ignoring " +
-                    logo_name + ": owned by another user\n")
+                    logo_name + c.logo_refusal)
           << what;
       EXPECT_EQ(without_digits(result.out), summary) << what;
     }
@@ -184,8 +191,7 @@ TEST_F(safe_run_owner_test, hard_linked_file_is_used_only_from_a_closed_director
     unlink((work_ / "tessaview.conf").c_str());
     write_file(work_ / "tessaview.conf", "{logo}|\n");
     result = run_with_fixture_os();
-    EXPECT_EQ(result.err,
-              c.used ? "" : "tessaview: ignoring " + logo_name + ": owned by another user\n")
+    EXPECT_EQ(result.err, c.used ? "" : "tessaview: ignoring " + logo_name + c.logo_refusal)
         << what;
     EXPECT_EQ(result.out, (c.used ? "L|\n" : "|\n") + std::string(kReset)) << what;
   }
@@ -199,35 +205,48 @@ std::string elf_machine(const std::string& path) {
   return head.size() == 20 ? head.substr(18, 2) : std::string();
 }
 
-// Installed setuid root, the program's effective user is root whoever runs
-// it, and the caller chooses the environment: SUDO_UID must not let them
-// name themselves trusted. A setuid copy of the program, in a directory of
-// its own, is run as another user.
-TEST_F(safe_run_owner_test, sudo_uid_is_not_honoured_by_a_setuid_program) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a setuid copy of the program";
-  if (program_command().size() > 1) GTEST_SKIP() << "a setuid copy cannot run under the emulator";
+// Empty where a setuid or setgid copy of the program can be made and run as
+// another user; otherwise why a test must skip.
+std::string setuid_copy_missing() {
+  if (geteuid() != 0) return "needs root to make a setuid copy of the program";
+  if (program_command().size() > 1) return "a setuid copy cannot run under the emulator";
   // The kernel hands another machine's program to its emulator through
   // binfmt_misc, which runs it with the caller's own credentials.
   if (elf_machine(program_command().back()) != elf_machine("/bin/sh"))
-    GTEST_SKIP() << "a setuid copy of another machine's program does not run setuid";
-  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is missing";
-  temp_dir programs;
-  const std::string copy = programs / "tessaview";
+    return "a setuid copy of another machine's program does not run setuid";
+  if (access("/usr/bin/setpriv", X_OK) != 0) return "setpriv (util-linux) is missing";
+  return "";
+}
+
+// A copy of the program with `mode` (setuid or setgid, owned by root) in
+// `dir`, and the words that run it as nobody.
+std::vector<std::string> privileged_copy(const temp_dir& dir, mode_t mode) {
+  const std::string copy = dir / "tessaview";
   write_file(copy, read_file(program_command().back()));
-  ASSERT_EQ(chmod(copy.c_str(), 04755), 0);
-  ASSERT_EQ(chmod(programs.path().c_str(), 0755), 0);
+  EXPECT_EQ(chmod(copy.c_str(), mode), 0);
+  EXPECT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  return {"/bin/sh", "-c",
+          "exec /usr/bin/setpriv --reuid=" + std::to_string(kNobody) +
+              " --regid=" + std::to_string(kNobody) + " --clear-groups \"$0\"",
+          copy};
+}
+
+// Installed setuid root, the program would have root's rights whoever runs
+// it, and the caller chooses the environment: SUDO_UID must not let them
+// name another user trusted. A setuid copy of the program, in a directory
+// of its own, is run as nobody, with a template of a third user's.
+TEST_F(safe_run_owner_test, sudo_uid_is_not_honoured_by_a_setuid_program) {
+  if (const std::string why = setuid_copy_missing(); !why.empty()) GTEST_SKIP() << why;
+  temp_dir programs;
+  const std::vector<std::string> as_nobody = privileged_copy(programs, 04755);
   ASSERT_EQ(chmod(work_.path().c_str(), 0755), 0);
   const std::string planted = "\033]52;c;ZXZpbA==\aplanted\n";
+  const uid_t third = 4242;
   write_file(work_ / "tessaview.conf", planted);
-  ASSERT_EQ(chown((work_ / "tessaview.conf").c_str(), kNobody, kNobody), 0);
-  const std::vector<std::string> as_nobody = {
-      "/bin/sh", "-c",
-      "exec /usr/bin/setpriv --reuid=" + std::to_string(kNobody) +
-          " --regid=" + std::to_string(kNobody) + " --clear-groups \"$0\"",
-      copy};
+  ASSERT_EQ(chown((work_ / "tessaview.conf").c_str(), third, third), 0);
   for (const bool with_sudo_uid : {false, true}) {
     std::vector<std::string> environment = env();
-    if (with_sudo_uid) environment.push_back("SUDO_UID=" + std::to_string(kNobody));
+    if (with_sudo_uid) environment.push_back("SUDO_UID=" + std::to_string(third));
     const run_result result = run_program({}, work_.path(), environment, as_nobody);
     const std::string what = with_sudo_uid ? "SUDO_UID" : "no SUDO_UID";
     EXPECT_EQ(result.exit_status, 0) << what;
@@ -235,6 +254,23 @@ TEST_F(safe_run_owner_test, sudo_uid_is_not_honoured_by_a_setuid_program) {
     EXPECT_EQ(result.out.find("planted"), std::string::npos) << what;
   }
   EXPECT_EQ(read_file(work_ / "tessaview.conf"), planted);
+}
+
+// A setuid-root or setgid-root copy run by another user works with that
+// user's rights alone: in a directory of root's that they cannot write it
+// creates no template, and shows the default summary without the notice.
+TEST_F(safe_run_owner_test, setuid_or_setgid_copy_runs_as_its_caller) {
+  if (const std::string why = setuid_copy_missing(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(chmod(work_.path().c_str(), 0755), 0);
+  for (const mode_t mode : {04755u, 02755u, 06755u}) {
+    const std::string what = "mode " + std::to_string(mode);
+    temp_dir programs;
+    const run_result result = run_program({}, work_.path(), env(), privileged_copy(programs, mode));
+    EXPECT_EQ(result.exit_status, 0) << what;
+    EXPECT_EQ(result.err, "") << what;
+    EXPECT_FALSE(result.out.starts_with(kNotice)) << what;
+    EXPECT_EQ(listing(work_.path()), "") << what;
+  }
 }
 
 }  // namespace
