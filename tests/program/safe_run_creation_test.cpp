@@ -261,5 +261,53 @@ TEST_F(safe_run_creation_test, run_killed_at_any_step_of_the_creation_leaves_no_
   }
 }
 
+// With umask 002 in a set-gid directory shared with a group, a template
+// made with the umask alone would be the group's to write: another member
+// could put escapes in it for the user's next run. It is never writable by
+// group or others, whatever the umask; a stricter umask still holds.
+TEST_F(safe_run_creation_test, template_is_created_closed_to_others_whatever_the_umask) {
+  const struct {
+    const char* umask;
+    mode_t mode;
+  } cases[] = {{"000", 0644}, {"002", 0644}, {"022", 0644}, {"027", 0640}, {"077", 0600}};
+  for (const auto& c : cases) {
+    unlink((work_ / "tessaview.conf").c_str());
+    const run_result result =
+        run_program({}, work_.path(), env(),
+                    {"/bin/sh", "-c", std::string("umask ") + c.umask + " && exec \"$@\"", "sh"});
+    EXPECT_TRUE(result.out.starts_with(kNotice)) << c.umask;
+    struct stat st {};
+    ASSERT_EQ(lstat((work_ / "tessaview.conf").c_str(), &st), 0) << c.umask;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << "umask " << c.umask;
+  }
+}
+
+// Out of descriptors (a limit the caller set, a leak in the parent), the
+// template cannot even be looked for: that is no missing template, so the
+// built-in one, with the user unknown for want of a descriptor, is not
+// shown in its place, and nothing is created. As for a template that
+// cannot be read, nothing but the reset is written, and the run succeeds.
+// With 4 descriptors the working directory takes the last (the loader
+// needs one before). The shell first closes what the test's runner leaves
+// open beyond the standard three.
+TEST_F(safe_run_creation_test, template_that_cannot_be_looked_for_is_neither_shown_nor_created) {
+  // Valgrind needs descriptors of its own below the limit.
+  if (std::getenv("TESSAVIEW_TEST_WRAPPER"))
+    GTEST_SKIP() << "the test wrapper (valgrind) cannot run with 4 descriptors";
+  for (const bool existing : {true, false}) {
+    const std::string what = existing ? "template" : "none";
+    unlink((work_ / "tessaview.conf").c_str());
+    if (existing) write_file(work_ / "tessaview.conf", "mine\n");
+    const run_result result = run_program(
+        {}, work_.path(), env(),
+        {"/bin/sh", "-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n 4 && exec \"$@\"",
+         "sh"});
+    EXPECT_EQ(result.exit_status, 0) << what;
+    EXPECT_EQ(result.err, "") << what;
+    EXPECT_EQ(result.out, kReset) << what;
+    EXPECT_EQ(listing(work_.path()), existing ? "tessaview.conf\n" : "") << what;
+  }
+}
+
 }  // namespace
 }  // namespace tessaview

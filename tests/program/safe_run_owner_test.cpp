@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace tessaview {
 namespace {
 
+using testing::exfat_stick;
 using testing::kHeldRun;
 using testing::kNotice;
 using testing::kReset;
@@ -270,6 +272,252 @@ TEST_F(safe_run_owner_test, setuid_or_setgid_copy_runs_as_its_caller) {
     EXPECT_EQ(result.err, "") << what;
     EXPECT_FALSE(result.out.starts_with(kNotice)) << what;
     EXPECT_EQ(listing(work_.path()), "") << what;
+  }
+}
+
+// A shell command that runs `copy`, a copy of the program, in place of the
+// built one: the last word of "$@", after any wrapper's.
+std::string exec_copy(const std::string& copy) {
+  return "n=$#; i=0; for word; do i=$((i + 1)); if [ $i -lt $n ]; then set -- \"$@\" \"$word\";"
+         " else set -- \"$@\" " +
+         shell_quoted(copy) + "; fi; done; shift $n; exec \"$@\"";
+}
+
+// A copy of the program in `prefix`/bin, which finds its installed logos
+// in `prefix`/share/tessaview/logos, and nobody may run.
+std::string installed_copy(const temp_dir& prefix) {
+  EXPECT_EQ(chmod(prefix.path().c_str(), 0755), 0);
+  for (const char* dir : {"bin", "share", "share/tessaview", "share/tessaview/logos"})
+    EXPECT_EQ(mkdir((prefix / dir).c_str(), 0755), 0);
+  const std::string copy = prefix / "bin/tessaview";
+  write_file(copy, read_file(program_command().back()));
+  EXPECT_EQ(chmod(copy.c_str(), 0755), 0);
+  return copy;
+}
+
+// A shared /tmp, a group others belong to, a volume with no owners: a file
+// or a directory on the way that another user can write is theirs, whoever
+// owns it, and so is an installed logo in a directory others can write. A
+// group counts as the owner's own only when no other user has it, as
+// primary group or as a member: the runs see a user database of their own
+// with a private group, a shared one and nobody's.
+TEST_F(safe_run_owner_test, names_that_others_can_write_are_not_shown) {
+  if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user's group";
+  constexpr gid_t kShared = 4242, kPrivate = 4343;
+  const gid_t nobody_group = 4444;
+  temp_dir users;
+  write_file(users / "passwd",
+             "root:x:0:0:root:/root:/bin/sh\nnobody:x:" + std::to_string(kNobody) + ":" +
+                 std::to_string(nobody_group) + ":nobody:/nonexistent:/bin/false\n");
+  write_file(users / "group",
+             "root:x:0:\nshared:x:4242:root,nobody\nprivate:x:4343:root\n"
+             "nobodys:x:4444:\n");
+  const std::string setup = "mount --bind " + shell_quoted(users / "passwd") +
+                            " /etc/passwd && mount --bind " + shell_quoted(users / "group") +
+                            " /etc/group";
+  const std::string planted = "\033]52;c;ZXZpbA==\aplanted\n";
+  const std::string writable = ": writable by others\n";
+  const struct {
+    const char* name;  // given the mode and group
+    mode_t mode;
+    gid_t group;
+    bool shown;
+  } cases[] = {
+      {"tessaview.conf", 0646, 0, false},
+      {"tessaview.conf", 0664, kShared, false},
+      {"tessaview.conf", 0664, nobody_group, false},
+      {"tessaview.conf", 0664, kPrivate, true},
+      {"tessaview.conf", 0664, 0, true},
+      {"logos/testix.txt", 0666, 0, false},
+      {"logos", 0757, 0, false},
+      {"logos", 0775, kShared, false},
+      {"logos", 0775, kPrivate, true},
+      {"logos", 01777, 0, true},
+      {"logos", 01775, kShared, true},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.name;
+    const std::string what = name + " " + std::to_string(c.mode) + " " + std::to_string(c.group);
+    const bool of_template = name == "tessaview.conf";
+    unlink((work_ / "tessaview.conf").c_str());
+    write_file(work_ / "tessaview.conf", of_template ? planted : "{logo}|\n");
+    const std::string logo = testing::fixture_logo_path(work_);
+    write_file(logo, "L\n");
+    ASSERT_EQ(chmod(logo.c_str(), 0644), 0);
+    ASSERT_EQ(chmod((work_ / "logos").c_str(), 0755), 0);
+    ASSERT_EQ(chown((work_ / "logos").c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod((work_ / c.name).c_str(), c.mode), 0) << what;
+    ASSERT_EQ(chown((work_ / c.name).c_str(), 0, c.group), 0) << what;
+    const run_result result = run_with_fixture_os(setup);
+    EXPECT_EQ(result.exit_status, 0) << what;
+    if (of_template) {
+      EXPECT_EQ(result.err, c.shown ? "" : "tessaview: ignoring tessaview.conf" + writable) << what;
+      EXPECT_EQ(result.out.find("planted") != std::string::npos, c.shown) << what;
+      if (c.shown) {
+        EXPECT_EQ(result.out, planted + std::string(kReset)) << what;
+      }
+    } else {
+      EXPECT_EQ(result.err, c.shown ? "" : "tessaview: ignoring logos/testix.txt" + writable)
+          << what;
+      EXPECT_EQ(result.out, (c.shown ? "L|\n" : "|\n") + std::string(kReset)) << what;
+    }
+  }
+
+  // The installed logos: silently left out from a directory others can
+  // write; a link from the user's logos/ to them still works.
+  temp_dir prefix;
+  const std::string copy = installed_copy(prefix);
+  const std::string installed = prefix / "share/tessaview/logos";
+  write_file(installed + "/testix.txt", "I\n");
+  ASSERT_EQ(unlink(testing::fixture_logo_path(work_).c_str()), 0);
+  unlink((work_ / "tessaview.conf").c_str());
+  write_file(work_ / "tessaview.conf", "{logo}|\n");
+  const struct {
+    mode_t mode;  // of the installed logos' directory
+    bool linked;  // from the user's logos/
+    std::string out;
+  } installs[] = {{0755, false, "I|\n"}, {0777, false, "|\n"}, {0755, true, "I|\n"}};
+  for (const auto& c : installs) {
+    const std::string what = std::to_string(c.mode) + (c.linked ? " linked" : "");
+    ASSERT_EQ(chmod(installed.c_str(), c.mode), 0);
+    if (c.linked) {
+      ASSERT_EQ(rename(installed.c_str(), (prefix / "share/tessaview/moved").c_str()), 0);
+      ASSERT_EQ(symlink((prefix / "share/tessaview/moved/testix.txt").c_str(),
+                        testing::fixture_logo_path(work_).c_str()),
+                0);
+    }
+    const run_result result = run_with_fixture_os(setup, exec_copy(copy));
+    EXPECT_EQ(result.exit_status, 0) << what;
+    EXPECT_EQ(result.err, "") << what;
+    EXPECT_EQ(result.out, c.out + std::string(kReset)) << what;
+  }
+}
+
+// A hard link records no maker, a link to a symbolic link no more than one
+// to a file: where fs.protected_hardlinks is off, another user links a
+// symbolic link of root's (/etc/mtab, to /proc/mounts, whose mount points
+// they name) into a directory they can write. The link is made here as
+// root; from a directory closed to others it is used.
+TEST_F(safe_run_owner_test, hard_link_to_a_symbolic_link_is_used_only_from_a_closed_directory) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to judge root's hard-linked files";
+  temp_dir elsewhere;
+  ASSERT_EQ(chmod(elsewhere.path().c_str(), 0755), 0);
+  const std::string chosen = "\033]52;c;ZXZpbA==\achosen\n";
+  write_file(elsewhere / "chosen", chosen);
+  ASSERT_EQ(symlink((elsewhere / "chosen").c_str(), (elsewhere / "root_link").c_str()), 0);
+  const struct {
+    mode_t mode;  // of the directory holding the hard link
+    bool used;
+  } cases[] = {{01777, false}, {0755, true}};
+  for (const auto& c : cases) {
+    const std::string what = "mode " + std::to_string(c.mode);
+    unlink((work_ / "tessaview.conf").c_str());
+    // link() makes a hard link to the symbolic link itself.
+    ASSERT_EQ(link((elsewhere / "root_link").c_str(), (work_ / "tessaview.conf").c_str()), 0);
+    ASSERT_EQ(chmod(work_.path().c_str(), c.mode), 0);
+    const run_result result = run();
+    EXPECT_EQ(result.exit_status, 0) << what;
+    EXPECT_EQ(result.err,
+              c.used ? "" : "tessaview: ignoring tessaview.conf: owned by another user\n")
+        << what;
+    EXPECT_EQ(result.out.find("chosen") != std::string::npos, c.used) << what;
+  }
+  ASSERT_EQ(chmod(work_.path().c_str(), 0700), 0);
+}
+
+// exFAT records no owner and no mode: through FUSE, as root mounts it by
+// default, every entry reads as root's and writable by all, so a template
+// and logos that another user put there are shown to nobody, root
+// included, each with its line.
+TEST_F(safe_run_owner_test, files_on_exfat_are_shown_to_no_user) {
+  if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = exfat_stick::missing(); !why.empty()) GTEST_SKIP() << why;
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is missing";
+  const exfat_stick image;
+  ASSERT_TRUE(image.loop().starts_with("/dev/loop")) << image.loop();
+  temp_dir prefix;
+  const std::string copy = installed_copy(prefix);
+  const std::string stick = work_ / "stick";
+  ASSERT_EQ(mkdir(stick.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(work_.path().c_str(), 0755), 0);
+  const std::string as_nobody = "/usr/bin/setpriv --reuid=" + std::to_string(kNobody) +
+                                " --regid=" + std::to_string(kNobody) + " --clear-groups ";
+  const std::string run_copy = exec_copy(copy);
+  const std::string script =
+      "cd " + shell_quoted(stick) +
+      " && printf '\\033]52;c;ZXZpbA==\\007planted\\n' > tessaview.conf"
+      " && /bin/mkdir logos && echo LOGO > logos/testix.txt && printf '{logo}|\\n' > other.conf && "
+      "(" +
+      run_copy + ") && echo ---; (" + run_copy.substr(0, run_copy.rfind("exec ")) + "exec " +
+      as_nobody + "\"$@\"); echo ---; cd / && /bin/umount " + shell_quoted(stick);
+  const run_result result = run_with_fixture_os(image.mount_on(stick), script);
+  EXPECT_EQ(result.exit_status, 0);
+  const std::string lines =
+      "tessaview: ignoring tessaview.conf: writable by others\n"
+      "tessaview: ignoring logos/testix.txt: writable by others\n";
+  EXPECT_EQ(result.err, lines + lines);
+  EXPECT_EQ(result.out.find("planted"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("LOGO"), std::string::npos) << result.out;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '-') >= 6, true) << result.out;
+}
+
+// Where /etc/fuse.conf lets a user's FUSE mount be entered by others, its
+// daemon answers what it likes: root's owner, closed modes, other bytes at
+// each read, or nothing ever. A mount of another user is judged from /proc
+// before anything is asked of it, so its daemon hears of no name. The
+// tests' own file system claims root for everything; it is mounted by root
+// for nobody (user_id=) and, as the control, for root.
+TEST_F(safe_run_owner_test, another_users_fuse_mount_is_never_asked) {
+  if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = TESSAVIEW_CLAIMING_FS_MISSING; !why.empty()) GTEST_SKIP() << why;
+  if (access("/dev/fuse", F_OK) != 0) GTEST_SKIP() << "no FUSE here";
+  const std::string fuse = "\033]52;c;ZXZpbA==\afuse\n";
+  const struct {
+    const char* mounted_on;  // relative to work_; the run is in work_ or in that mount
+    bool run_inside;
+    uid_t user_id;
+    std::string err;
+    std::string out;  // "" for the default summary
+  } cases[] = {
+      {"logos", false, kNobody, "tessaview: ignoring logos/testix.txt: owned by another user\n",
+       "|\n"},
+      {"fs", true, kNobody,
+       "tessaview: ignoring tessaview.conf: owned by another user\n"
+       "tessaview: ignoring logos/testix.txt: owned by another user\n",
+       ""},
+      {"logos", false, 0, "", "F|\n"},
+      {"fs", true, 0, "", fuse},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.mounted_on) + " for " + std::to_string(c.user_id);
+    temp_dir logs;
+    const std::string log = logs / "requests";
+    const std::string mount_point = work_ / c.mounted_on;
+    unlink((work_ / "tessaview.conf").c_str());
+    write_file(work_ / "tessaview.conf", "{logo}|\n");
+    mkdir(mount_point.c_str(), 0755);
+    const run_result result = run_with_fixture_os(
+        std::string(TESSAVIEW_CLAIMING_FS) + " " + shell_quoted(mount_point) + " " +
+            std::to_string(c.user_id) + " " + shell_quoted(log),
+        (c.run_inside ? "cd " + shell_quoted(mount_point) + " && " : std::string()) +
+            "\"$@\"; status=$?; cd / && /bin/umount " + shell_quoted(mount_point) +
+            "; exit $status");
+    EXPECT_EQ(result.exit_status, 0) << what;
+    EXPECT_EQ(result.err, c.err) << what;
+    if (c.out.empty()) {
+      EXPECT_EQ(result.out.find("fuse"), std::string::npos) << what;
+      EXPECT_FALSE(result.out.starts_with(kNotice)) << what;
+    } else {
+      EXPECT_EQ(result.out, c.out + std::string(kReset)) << what;
+    }
+    // The daemon heard of no name; the shell's cd asks for the mount's own
+    // status, which is its business.
+    if (c.user_id != 0) {
+      const std::string heard = read_file(log);
+      EXPECT_EQ(heard.find("tessaview.conf"), std::string::npos) << what << ": " << heard;
+      EXPECT_EQ(heard.find("logos/"), std::string::npos) << what << ": " << heard;
+    }
   }
 }
 

@@ -95,5 +95,27 @@ TEST_F(safe_run_system_test, pacman_database_without_entry_types_is_counted) {
   EXPECT_EQ(result.out, "3\n" + std::string(kReset));
 }
 
+// A FIFO or a device bound over a system file (os-release, the firmware's
+// product name) would hold the run at its open for ever, or have its
+// driver hear an open: only regular files are read, the rest counts as
+// missing. The FIFOs here have no writer.
+TEST_F(safe_run_system_test, fifo_or_device_at_a_system_path_counts_as_missing) {
+  if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
+  temp_dir fixture;
+  ASSERT_EQ(mkfifo((fixture / "os-release").c_str(), 0644), 0);
+  write_file(work_ / "tessaview.conf", "{os}|{host_model}|{kernel}\n");
+  const std::string sys = "/sys/class/dmi/id";
+  const run_result result = run_in_namespaces(
+      "--mount",
+      "for file in /etc/os-release /usr/lib/os-release; do if [ -e $file ]; then mount --bind " +
+          shell_quoted(fixture / "os-release") +
+          " $file || exit 1; fi; done && mount -t tmpfs tmpfs /sys/class && mkdir -p " + sys +
+          " && mkfifo " + sys + "/product_name && mknod " + sys + "/product_version c 1 3",
+      "exec /usr/bin/timeout 20 \"$@\"");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out.starts_with("|Unknown|")) << result.out;
+}
+
 }  // namespace
 }  // namespace tessaview
