@@ -302,8 +302,8 @@ std::string installed_copy(const temp_dir& prefix) {
 // primary group or as a member: the runs see a user database of their own
 // with a private group, a shared one and nobody's.
 TEST_F(safe_run_owner_test, names_that_others_can_write_are_not_shown) {
+  if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user's group";
   constexpr gid_t kShared = 4242, kPrivate = 4343;
   const gid_t nobody_group = 4444;
   temp_dir users;
@@ -431,6 +431,7 @@ TEST_F(safe_run_owner_test, hard_link_to_a_symbolic_link_is_used_only_from_a_clo
 // and logos that another user put there are shown to nobody, root
 // included, each with its line.
 TEST_F(safe_run_owner_test, files_on_exfat_are_shown_to_no_user) {
+  if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = exfat_stick::missing(); !why.empty()) GTEST_SKIP() << why;
   if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is missing";
@@ -469,6 +470,7 @@ TEST_F(safe_run_owner_test, files_on_exfat_are_shown_to_no_user) {
 // tests' own file system claims root for everything; it is mounted by root
 // for nobody (user_id=) and, as the control, for root.
 TEST_F(safe_run_owner_test, another_users_fuse_mount_is_never_asked) {
+  if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = TESSAVIEW_CLAIMING_FS_MISSING; !why.empty()) GTEST_SKIP() << why;
   if (access("/dev/fuse", F_OK) != 0) GTEST_SKIP() << "no FUSE here";
