@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,13 @@ std::string elf_machine(const std::string& path) {
   return head.size() == 20 ? head.substr(18, 2) : std::string();
 }
 
+// A mode as chmod takes it.
+std::string octal(mode_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
 // Empty where a setuid or setgid copy of the program can be made and run as
 // another user; otherwise why a test must skip.
 std::string setuid_copy_missing() {
@@ -259,13 +267,15 @@ TEST_F(safe_run_owner_test, sudo_uid_is_not_honoured_by_a_setuid_program) {
 }
 
 // A setuid-root or setgid-root copy run by another user works with that
-// user's rights alone: in a directory of root's that they cannot write it
-// creates no template, and shows the default summary without the notice.
+// user's rights alone: in a directory that root and root's group can write
+// and they cannot, it creates no template, and shows the default summary
+// without the notice.
 TEST_F(safe_run_owner_test, setuid_or_setgid_copy_runs_as_its_caller) {
   if (const std::string why = setuid_copy_missing(); !why.empty()) GTEST_SKIP() << why;
-  ASSERT_EQ(chmod(work_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(work_.path().c_str(), 0775), 0);
   for (const mode_t mode : {04755u, 02755u, 06755u}) {
-    const std::string what = "mode " + std::to_string(mode);
+    const std::string what = "mode " + octal(mode);
+    unlink((work_ / "tessaview.conf").c_str());
     temp_dir programs;
     const run_result result = run_program({}, work_.path(), env(), privileged_copy(programs, mode));
     EXPECT_EQ(result.exit_status, 0) << what;
