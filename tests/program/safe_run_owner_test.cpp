@@ -307,8 +307,7 @@ std::string installed_copy(const temp_dir& prefix) {
 
 // A shared /tmp, a group others belong to, a volume with no owners: a file
 // or a directory on the way that another user can write is theirs, whoever
-// owns it, and so is an installed logo in a directory others can write. A
-// group counts as the owner's own only when no other user has it, as
+// owns it. A group counts as the owner's own only when no other user has it, as
 // primary group or as a member: the runs see a user database of their own
 // with a private group, a shared one and nobody's.
 TEST_F(safe_run_owner_test, names_that_others_can_write_are_not_shown) {
@@ -373,15 +372,24 @@ TEST_F(safe_run_owner_test, names_that_others_can_write_are_not_shown) {
       EXPECT_EQ(result.out, (c.shown ? "L|\n" : "|\n") + std::string(kReset)) << what;
     }
   }
+}
 
-  // The installed logos: silently left out from a directory others can
-  // write; a link from the user's logos/ to them still works.
+// The installed logos beside the program are walked by the same rule: left
+// out, silently, from a directory others can write. A link from the
+// user's logos/ to them still works. A copy of the program is installed in
+// a prefix of the test's own.
+TEST_F(safe_run_owner_test, installed_logos_in_a_directory_others_can_write_are_not_shown) {
+  if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
+  if (TESSAVIEW_EMULATOR_RUNS_LOADER)
+    GTEST_SKIP() << "the emulator runs the target's loader, so /proc/self/exe names the loader, "
+                    "not the program's copy";
+  const std::string setup = "true";
   temp_dir prefix;
   const std::string copy = installed_copy(prefix);
   const std::string installed = prefix / "share/tessaview/logos";
   write_file(installed + "/testix.txt", "I\n");
-  ASSERT_EQ(unlink(testing::fixture_logo_path(work_).c_str()), 0);
-  unlink((work_ / "tessaview.conf").c_str());
+  testing::fixture_logo_path(work_);
   write_file(work_ / "tessaview.conf", "{logo}|\n");
   const struct {
     mode_t mode;  // of the installed logos' directory
