@@ -6,10 +6,14 @@
 // and a setuid copy's caller naming themselves trusted.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -309,7 +313,8 @@ std::string installed_copy(const temp_dir& prefix) {
 // or a directory on the way that another user can write is theirs, whoever
 // owns it. A group counts as the owner's own only when no other user has it, as
 // primary group or as a member: the runs see a user database of their own
-// with a private group, a shared one and nobody's.
+// with a private group, a shared one and nobody's. An access ACL that lets
+// another user write counts too.
 TEST_F(safe_run_owner_test, names_that_others_can_write_are_not_shown) {
   if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   if (const std::string why = fixture_os_missing(); !why.empty()) GTEST_SKIP() << why;
@@ -332,12 +337,15 @@ TEST_F(safe_run_owner_test, names_that_others_can_write_are_not_shown) {
     mode_t mode;
     gid_t group;
     bool shown;
+    int acl_for_nobody = -1;  // with an access ACL naming nobody with these rights
   } cases[] = {
       {"tessaview.conf", 0646, 0, false},
       {"tessaview.conf", 0664, kShared, false},
       {"tessaview.conf", 0664, nobody_group, false},
       {"tessaview.conf", 0664, kPrivate, true},
       {"tessaview.conf", 0664, 0, true},
+      {"tessaview.conf", 0664, kPrivate, false, 06},
+      {"tessaview.conf", 0664, kPrivate, true, 04},
       {"logos/testix.txt", 0666, 0, false},
       {"logos", 0757, 0, false},
       {"logos", 0775, kShared, false},
@@ -347,7 +355,9 @@ TEST_F(safe_run_owner_test, names_that_others_can_write_are_not_shown) {
   };
   for (const auto& c : cases) {
     const std::string name = c.name;
-    const std::string what = name + " " + std::to_string(c.mode) + " " + std::to_string(c.group);
+    const std::string what =
+        name + " " + octal(c.mode) + " " + std::to_string(c.group) +
+        (c.acl_for_nobody >= 0 ? " acl " + std::to_string(c.acl_for_nobody) : "");
     const bool of_template = name == "tessaview.conf";
     unlink((work_ / "tessaview.conf").c_str());
     write_file(work_ / "tessaview.conf", of_template ? planted : "{logo}|\n");
@@ -358,6 +368,30 @@ TEST_F(safe_run_owner_test, names_that_others_can_write_are_not_shown) {
     ASSERT_EQ(chown((work_ / "logos").c_str(), 0, 0), 0);
     ASSERT_EQ(chmod((work_ / c.name).c_str(), c.mode), 0) << what;
     ASSERT_EQ(chown((work_ / c.name).c_str(), 0, c.group), 0) << what;
+    if (c.acl_for_nobody >= 0) {
+      // The kernel's form: version 2, then tag, rights and id of each entry,
+      // little-endian: the owner rw, nobody, the group rw, the mask rw, others r.
+      std::string acl;
+      const auto add = [&acl](unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xff);
+      };
+      add(2, 4);
+      for (const auto& [tag, rights, id] :
+           {std::array<unsigned, 3>{0x01, 06, ~0u},
+            {0x02, static_cast<unsigned>(c.acl_for_nobody), static_cast<unsigned>(kNobody)},
+            {0x04, 06, ~0u},
+            {0x10, 06, ~0u},
+            {0x20, 04, ~0u}}) {
+        add(tag, 2);
+        add(rights, 2);
+        add(id, 4);
+      }
+      const int set =
+          setxattr((work_ / c.name).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0);
+      // A file system without ACLs has none to judge.
+      if (set != 0 && errno == EOPNOTSUPP) continue;
+      ASSERT_EQ(set, 0) << what << ": " << std::strerror(errno);
+    }
     const run_result result = run_with_fixture_os(setup);
     EXPECT_EQ(result.exit_status, 0) << what;
     if (of_template) {
