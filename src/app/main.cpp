@@ -5,9 +5,12 @@
 // distribution's logo, as the template "tessaview.conf" in the current
 // directory lays it out.
 #include <fcntl.h>
+#include <sys/auxv.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -25,8 +28,6 @@
 #ifdef TESSAVIEW_STATIC_PIE
 #include <link.h>
 #include <sys/mman.h>
-
-#include <cstdint>
 
 // The program's own ELF header, where the linker placed it.
 extern "C" const ElfW(Ehdr) __ehdr_start;
@@ -66,6 +67,43 @@ void protect_relocated_data() {
 #endif
 
 constexpr char kTemplatePath[] = "tessaview.conf";
+
+// The kernel's capset interface, declared here because not every C
+// library's headers carry <linux/capability.h> (musl's do not): version 3
+// takes two sets of 32 capabilities each.
+struct capability_header {
+  std::uint32_t version;
+  int pid;
+};
+struct capability_sets {
+  std::uint32_t effective, permitted, inheritable;
+};
+constexpr std::uint32_t kCapabilityVersion3 = 0x20080522;
+
+// Installed setuid or setgid, or with file capabilities, the program
+// would read and write the caller's directory with rights the caller does
+// not have (a root-owned template created where they cannot write), so it
+// runs as its caller: the real group and user for every id, then no
+// capability at all. False, after one line on standard error, when any of
+// that fails: running on with the privileges would be unsafe.
+bool drop_privileges() {
+  if (getauxval(AT_SECURE) == 0) return true;
+  const gid_t gid = getgid();
+  const uid_t uid = getuid();
+  // Group first: without the user's privilege it could not be changed.
+  bool dropped = setresgid(gid, gid, gid) == 0 && setresuid(uid, uid, uid) == 0;
+  if (dropped) {
+    capability_header header{kCapabilityVersion3, 0};
+    capability_sets none[2] = {};
+    dropped = syscall(SYS_capset, &header, none) == 0;
+  }
+  gid_t rgid = 0, egid = 0, sgid = 0;
+  uid_t ruid = 0, euid = 0, suid = 0;
+  dropped = dropped && getresgid(&rgid, &egid, &sgid) == 0 && getresuid(&ruid, &euid, &suid) == 0 &&
+            rgid == gid && egid == gid && sgid == gid && ruid == uid && euid == uid && suid == uid;
+  if (!dropped) std::fputs("tessaview: cannot drop the privileges it was installed with\n", stderr);
+  return dropped;
+}
 
 bool asks_for_help(int argc, char** argv) {
   if (argc < 2) return false;
@@ -110,10 +148,16 @@ int finish_output(bool output_closed) {
 }
 
 // The directory the program was started in, for reading and syncing where
-// that is allowed, else as a path; -1 when it cannot be reached at all.
+// that is allowed, else as a path; -1, with errno set, when it cannot be
+// reached at all. On another user's FUSE mount it stays a path: its
+// daemon hears of no open.
 int open_working_directory() {
-  const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return fd >= 0 ? fd : open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int path = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (path < 0 || !tessaview::is_on_trusted_mount(path)) return path;
+  const int fd = openat(path, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return path;
+  close(path);
+  return fd;
 }
 
 // The shipped logos beside the program's own file,
@@ -137,18 +181,23 @@ std::string_view shipped_beside_program(std::span<char> out) {
 // line count: the user's tessaview.conf; the built-in default when that
 // belongs to another user or when none exists (first creating it, with the
 // notice, where that works); kNoTemplate, rendering nothing, for an entry
-// that is there but cannot be read as a file.
-int load_run_template(int dir_fd) {
-  const tessaview::user_file file = tessaview::open_user_file_at(dir_fd, kTemplatePath);
+// that is there but cannot be read as a file, or that cannot be looked
+// for (out of descriptors, say: a template not found is not one missing).
+// `dir_missing`: the working directory is gone, so it holds nothing.
+int load_run_template(int dir_fd, bool dir_missing) {
+  const tessaview::user_file file =
+      dir_missing ? tessaview::user_file{nullptr, tessaview::user_file_status::absent}
+                  : tessaview::open_user_file_at(dir_fd, kTemplatePath);
   switch (file.status) {
     case tessaview::user_file_status::opened:
       return tessaview::load_template_file(file.file);
     case tessaview::user_file_status::unusable:
       return tessaview::kNoTemplate;
     case tessaview::user_file_status::foreign:
+    case tessaview::user_file_status::writable:
       // Someone else's bytes, escapes included, would reach the terminal.
       // Nothing is created where the entry stands.
-      tessaview::report_foreign_file(kTemplatePath);
+      tessaview::report_foreign_file(kTemplatePath, file.status);
       break;
     case tessaview::user_file_status::absent:
       if (tessaview::create_new_file_at(dir_fd, kTemplatePath, tessaview::kDefaultTemplate)) {
@@ -170,6 +219,7 @@ int main(int argc, char** argv) {
 #ifdef TESSAVIEW_STATIC_PIE
   protect_relocated_data();
 #endif
+  if (!drop_privileges()) return 1;
   const bool output_closed = open_closed_standard_descriptors();
   if (asks_for_help(argc, argv)) {
     tessaview::print_usage();
@@ -183,6 +233,7 @@ int main(int argc, char** argv) {
   // started in; where "/" cannot be entered, no command runs. A directory
   // that cannot be opened holds nothing for the run.
   const int dir_fd = open_working_directory();
+  const int dir_error = dir_fd < 0 ? errno : 0;
   const bool commands_in_root = chdir("/") == 0;
   char beside_program[tessaview::kLogoDirSize];
   const std::string_view shipped[] = {shipped_beside_program(beside_program),
@@ -191,7 +242,11 @@ int main(int argc, char** argv) {
 
   // The lines to show come first; only the commands whose facts those lines
   // name are run.
-  const int template_line_count = load_run_template(dir_fd);
+  // A directory that cannot be opened for any other reason than being gone
+  // (no descriptor left, say) may hold a template all the same.
+  const int template_line_count = dir_fd < 0 && dir_error != ENOENT
+                                      ? tessaview::kNoTemplate
+                                      : load_run_template(dir_fd, dir_fd < 0);
   static tessaview::sys_info info;
   tessaview::collect_sys_info(
       info, commands_in_root

@@ -56,6 +56,36 @@ TEST_F(user_files_test, trusted_owners_are_the_user_root_and_the_sudo_user) {
   }
 }
 
+// The mount's line in /proc/self/mountinfo tells a FUSE mount and whom it
+// was mounted for, without asking its daemon.
+TEST_F(user_files_test, fuse_mounts_are_told_by_type_and_user_id) {
+  const struct {
+    const char* line;
+    bool fuse;
+    bool known;
+    uid_t uid;
+  } cases[] = {
+      {"36 35 98:0 / /home rw,relatime shared:1 - ext4 /dev/sda2 rw", false, false, 0},
+      {"40 36 0:45 / /mnt/stick rw,nosuid,nodev - fuseblk /dev/loop0 "
+       "rw,user_id=0,group_id=0,allow_other,blksize=4096",
+       true, true, 0},
+      {"41 36 0:46 / /home/u/logos rw - fuse.sshfs u@h:/ rw,user_id=1000,group_id=1000", true, true,
+       1000},
+      {"42 36 0:47 / /x rw - fuse /dev/fuse rw,group_id=0", true, false, 0},
+      {"43 36 0:48 / /x\\040-\\040y rw master:2 - fuse.claiming claiming rw,user_id=65534", true,
+       true, 65534},
+      {"44 36 0:49 / /x rw - fuse.x s rw,user_id=12a", true, false, 0},
+      {"45 36 0:50 / /x rw - fusectl fusectl rw", false, false, 0},
+      {"46 36 0:51 / /x rw", false, false, 0},
+  };
+  for (const auto& c : cases) {
+    const mount_owner owner = parse_mount_owner(c.line);
+    EXPECT_EQ(owner.is_fuse, c.fuse) << c.line;
+    EXPECT_EQ(owner.known, c.known) << c.line;
+    EXPECT_EQ(owner.uid, c.uid) << c.line;
+  }
+}
+
 user_file_status status_of(const char* path) {
   const user_file opened = open_user_file(path);
   EXPECT_EQ(opened.file != nullptr, opened.status == user_file_status::opened) << path;

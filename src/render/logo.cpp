@@ -46,7 +46,8 @@ std::FILE* open_logo(std::string_view file_name) {
   text_builder(path).add("logos/").add(file_name);
   const user_file mine = open_user_file_at(user_directory, path);
   if (mine.file) return mine.file;
-  if (mine.status == user_file_status::foreign) report_foreign_file(path);
+  if (mine.status == user_file_status::foreign || mine.status == user_file_status::writable)
+    report_foreign_file(path, mine.status);
   for (int i = 0; i < shipped_directory_count; ++i) {
     text_builder(path).add(fixed_text(shipped_directories[i])).add('/').add(file_name);
     const user_file shipped = open_user_file_at(user_directory, path);

@@ -52,6 +52,34 @@ bool is_plain_path(std::string_view path) {
                      [](char ch) { return ch == '/' || is_portable_name_byte(ch); });
 }
 
+// The system file `full` open for reading, or -1: only a regular file,
+// since a FIFO bound over /etc/os-release would hang the run and a device
+// would hear an open. Where /proc is there it is found with O_PATH, which
+// reaches no driver, judged by its status and opened again through /proc;
+// without /proc it is opened by its path, never blocking and never as a
+// controlling terminal, and judged on what was opened.
+int open_system_file(const char* full) {
+  struct stat st {};
+  const int found = open(full, O_PATH | O_CLOEXEC);
+  if (found < 0) return -1;
+  if (fstat(found, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(found);
+    return -1;
+  }
+  char again[32];
+  text_builder(again).add("/proc/self/fd/").add_int(found);
+  int fd = open(again, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int error = errno;
+  close(found);
+  if (fd >= 0 || error != ENOENT) return fd;
+  fd = open(full, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 // root + path; false when it does not fit, since a cut path could name
@@ -131,10 +159,13 @@ std::optional<std::string_view> try_read_text_file(std::string_view root, std::s
     if (g_io_watch) g_io_watch->file(path, false);
     return std::nullopt;
   }
-  const int fd = open(full, O_RDONLY | O_CLOEXEC);
+  const int fd = open_system_file(full);
   if (g_io_watch) g_io_watch->file(full, fd >= 0);
   if (fd < 0) return std::nullopt;
-  const ssize_t n = read(fd, scratch.data(), scratch.size() - 1);
+  ssize_t n;
+  do {
+    n = read(fd, scratch.data(), scratch.size() - 1);
+  } while (n < 0 && errno == EINTR);
   close(fd);
   if (n < 0) return std::nullopt;
   const auto length = static_cast<std::size_t>(n);
@@ -151,10 +182,7 @@ file_pieces open_file_pieces(std::string_view root, std::string_view path) {
   file_pieces file;
   char full[kPathSize];
   if (!join_root(root, path, full)) return file;
-  // Non-blocking, so that opening a FIFO returns at once to be refused.
-  file.fd = open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  struct stat st {};
-  if (file.fd >= 0 && (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))) close_file_pieces(file);
+  file.fd = open_system_file(full);
   if (g_io_watch) g_io_watch->file(full, file.fd >= 0);
   return file;
 }
