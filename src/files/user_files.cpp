@@ -30,6 +30,24 @@ static int renameat2(int old_dir, const char* old_name, int new_dir, const char*
   return static_cast<int>(syscall(SYS_renameat2, old_dir, old_name, new_dir, new_name, flags));
 }
 #endif
+#ifndef TESSAVIEW_HAVE_GETPWENT_R
+#include <pwd.h>
+
+#include <cerrno>
+#include <cstddef>
+
+// The C library has no reentrant form (musl): the next entry of its own,
+// copied. Only the ids are read, so the names may stay in its storage.
+static int getpwent_r(passwd* entry, char*, std::size_t, passwd** result) {
+  errno = 0;
+  const passwd* next = getpwent();
+  *result = nullptr;
+  if (!next) return errno != 0 ? errno : ENOENT;
+  *entry = *next;
+  *result = entry;
+  return 0;
+}
+#endif
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE 1  // as the kernel's <linux/fs.h> has it
 #endif
