@@ -25,6 +25,8 @@
 namespace tessaview {
 namespace {
 
+using testing::fixture_files;
+using testing::lay_tree;
 using testing::read_file;
 using testing::temp_dir;
 using testing::write_file;
@@ -65,22 +67,6 @@ class probes_test : public ::testing::Test {
  private:
   testing::saved_environment env_;
 };
-
-using fixture_files = std::vector<std::pair<std::string, std::string>>;
-
-// Files of a fixture tree, each path with its content: a path that ends in
-// "/" is a directory, a content that starts "-> " the target of a link
-// (relative ones stay inside the tree).
-void lay_tree(const std::string& root, const fixture_files& files) {
-  for (const auto& [path, content] : files) {
-    testing::make_tree_dirs(root, path);
-    if (content.starts_with("-> ")) {
-      ASSERT_EQ(symlink(content.substr(3).c_str(), (root + path).c_str()), 0) << path;
-    } else if (!path.ends_with('/')) {
-      write_file(root + path, content);
-    }
-  }
-}
 
 TEST_F(probes_test, os_release_gives_the_name_and_the_id_even_after_version_id) {
   put("/etc/os-release",
@@ -279,199 +265,6 @@ TEST_F(probes_test, battery_capacity_that_cannot_be_read_gives_a_bare_percent) {
   probe_battery(info_, root_.path());
   EXPECT_EQ(text_of(info_.battery), "%");
   EXPECT_EQ(text_of(info_.bat_status), "Full");
-}
-
-TEST_F(probes_test, pacman_database_is_counted_and_the_package_command_never_runs) {
-  for (const char* package :
-       {"/var/lib/pacman/local/bash-5.2/desc", "/var/lib/pacman/local/zsh-5.9/desc",
-        "/var/lib/pacman/local/vim-9.0/desc", "/var/lib/pacman/local/ALPM_DB_VERSION",
-        "/var/lib/pacman/local/.hidden/desc", "/var/lib/dpkg/info/bash.list"})
-    put(package, "x\n");
-  stub("rpm", "echo rpm-package");
-  probe_packages(info_, root_.path());
-  EXPECT_EQ(text_of(info_.packages), "3");
-  EXPECT_EQ(calls(), "");
-}
-
-TEST_F(probes_test, package_command_adds_dpkg_and_rpm_counts) {
-  for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
-                           "/var/lib/dpkg/info/bash.md5sums", "/var/lib/dpkg/info/vim.listx"})
-    put(file, "x\n");
-  put("/var/lib/rpm/rpmdb.sqlite", "x");
-  stub("rpm", "printf 'a\\nb\\nc\\n'");
-  probe_packages(info_, root_.path());
-  EXPECT_EQ(text_of(info_.packages), "5");
-  EXPECT_EQ(calls(), "rpm -qa\n");
-
-  temp_dir empty;
-  unlink((bin_ / "rpm").c_str());
-  probe_packages(info_, empty.path());
-  EXPECT_EQ(text_of(info_.packages), "0");
-}
-
-// A machine that has the pacman and rpm tools without their databases
-// (Debian with makepkg and rpm installed) counts its dpkg packages, and rpm
-// never runs to make a database in the user's home.
-TEST_F(probes_test, empty_pacman_database_and_empty_rpm_directory_leave_dpkg_alone) {
-  for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
-                           "/var/lib/dpkg/info/vim.list", "/var/lib/pacman/local/ALPM_DB_VERSION",
-                           "/var/lib/pacman/local/.hidden/desc"})
-    put(file, "x\n");
-  ASSERT_EQ(mkdir((root_.path() + "/var/lib/rpm").c_str(), 0755), 0);
-  stub("rpm", "echo rpm-package");
-  probe_packages(info_, root_.path());
-  EXPECT_EQ(text_of(info_.packages), "3");
-  EXPECT_EQ(calls(), "");
-
-  // Neither a directory in a database's place nor a database elsewhere counts.
-  ASSERT_EQ(mkdir((root_.path() + "/var/lib/rpm/Packages").c_str(), 0755), 0);
-  put("/var/lib/rpm/sub/rpmdb.sqlite", "x");
-  put("/usr/lib/rpm/rpmdb.sqlite", "x");
-  probe_packages(info_, root_.path());
-  EXPECT_EQ(text_of(info_.packages), "3");
-  EXPECT_EQ(calls(), "");
-}
-
-TEST_F(probes_test, every_system_rpm_database_lets_rpm_count) {
-  put("/var/lib/dpkg/info/bash.list", "x\n");
-  stub("rpm", "printf 'a\\nb\\n'");
-  for (const char* directory : {"/var/lib/rpm/", "/usr/lib/sysimage/rpm/"}) {
-    for (const char* database : {"rpmdb.sqlite", "Packages", "Packages.db"}) {
-      const std::string path = std::string(directory) + database;
-      put(path, "");
-      unlink(log_path().c_str());
-      probe_packages(info_, root_.path());
-      EXPECT_EQ(text_of(info_.packages), "3") << path;
-      EXPECT_EQ(calls(), "rpm -qa\n") << path;
-      ASSERT_EQ(unlink((root_.path() + path).c_str()), 0);
-    }
-  }
-}
-
-// The databases of machines without dpkg, rpm or pacman, tried in order: the
-// first that holds a package is the count and no command runs; an empty
-// one falls through to the next. Where one of dpkg's, rpm's or pacman's is
-// there, none of them is read.
-TEST_F(probes_test, each_distributions_own_database_gives_the_count) {
-  const std::string apk = "P:musl\nV:1.2.4\n\nP:busybox\nV:1.36\n\nP:alpine-baselayout\n";
-  const std::string xbps =
-      "<plist version=\"1.0\"><dict><key>_XBPS_ALTERNATIVES_</key><dict></dict>"
-      "<key>base-files</key><dict><key>state</key><string>installed</string></dict>"
-      "<key>glibc</key><dict><key>state</key><string>unpacked</string></dict></dict></plist>\n";
-  const std::string guix =
-      "(manifest (version 4) (packages ((\"coreutils\" \"9.1\" \"out\" \"/gnu/store/a\" "
-      "(propagated-inputs ((\"gmp\" \"6\" \"out\" \"/gnu/store/b\")))) "
-      "(\"bash\" \"5.1\" \"out\" \"/gnu/store/c\"))))\n";
-  // Every kind of database, present and empty.
-  const fixture_files empty_databases = {
-      {"/lib/apk/db/installed", ""},
-      {"/usr/lib/apk/db/installed", "\n"},
-      {"/var/db/xbps/pkgdb-0.38.plist", "<plist version=\"1.0\"><dict></dict></plist>\n"},
-      {"/var/db/pkg/sys-apps/.keep", ""},
-      {"/var/lib/pkgtools/packages/", ""},
-      {"/var/log/packages/", ""},
-      {"/var/lib/eopkg/package/", ""},
-      {"/run/current-system", "-> ../gnu/store/zzzz-system"},
-      {"/gnu/store/zzzz-system/profile/manifest", "(manifest (version 4) (packages ()))\n"},
-  };
-  // "ROOT" in the calls stands for the fixture tree.
-  const std::string nix_query = "nix-store --query --requisites ROOT/run/current-system/sw\n";
-  struct database_case {
-    std::string name;
-    fixture_files files;
-    std::string count;
-    std::string calls;
-  };
-  const database_case cases[] = {
-      {"apk", {{"/lib/apk/db/installed", apk}}, "3", ""},
-      {"apk under /usr, its last record cut",
-       {{"/usr/lib/apk/db/installed", "P:musl\nV:1.2.4\n\nP:busy"}},
-       "2",
-       ""},
-      {"empty apk, then xbps",
-       {{"/lib/apk/db/installed", ""}, {"/var/db/xbps/pkgdb-0.38.plist", xbps}},
-       "2",
-       ""},
-      {"Portage",
-       {{"/var/db/pkg/sys-apps/coreutils-9.4/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/bash-5.2_p26/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/-MERGING-gawk-5.3/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/.hidden/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/README", "x\n"},
-        {"/var/db/pkg/dev-lang/python-3.12.3/SLOT", "3.12\n"},
-        {"/var/db/pkg/.cache/x-1/SLOT", "0\n"},
-        {"/var/db/pkg/virtual", "-> sys-apps"}},
-       "3",
-       ""},
-      {"pkgtools, with Slackware 15's link from the old place",
-       {{"/var/lib/pkgtools/packages/aaa_base-15.0-x86_64-4", "PACKAGE NAME: aaa_base\n"},
-        {"/var/lib/pkgtools/packages/bash-5.1.016-x86_64-1", "PACKAGE NAME: bash\n"},
-        {"/var/lib/pkgtools/packages/.hidden", "x\n"},
-        {"/var/lib/pkgtools/packages/sub/", ""},
-        {"/var/lib/pkgtools/packages/link", "-> bash-5.1.016-x86_64-1"},
-        {"/var/log/packages", "-> ../lib/pkgtools/packages"}},
-       "2",
-       ""},
-      {"pkgtools in the old place alone",
-       {{"/var/log/packages/aaa_base-14.2-x86_64-5", "x\n"}},
-       "1",
-       ""},
-      {"eopkg",
-       {{"/var/lib/eopkg/package/bash-5.2.15-79/metadata.xml", "x\n"},
-        {"/var/lib/eopkg/package/nano-7.2-153/metadata.xml", "x\n"},
-        {"/var/lib/eopkg/package/.hidden/metadata.xml", "x\n"},
-        {"/var/lib/eopkg/package/file", "x\n"}},
-       "2",
-       ""},
-      {"Guix System",
-       {{"/run/current-system", "-> ../gnu/store/aaaa-system"},
-        {"/gnu/store/aaaa-system/profile/manifest", guix}},
-       "2",
-       ""},
-      {"NixOS",
-       {{"/run/current-system", "-> ../nix/store/aaaa-nixos-system"},
-        {"/nix/store/aaaa-nixos-system/sw/bin/", ""}},
-       "4",
-       nix_query},
-      {"NixOS after every empty database", empty_databases, "0", ""},
-      {"dpkg keeps apk and the rest unread",
-       {{"/var/lib/dpkg/info/bash.list", "x\n"}, {"/lib/apk/db/installed", apk}},
-       "1",
-       ""},
-      {"rpm keeps xbps unread",
-       {{"/var/lib/rpm/rpmdb.sqlite", "x"}, {"/var/db/xbps/pkgdb-0.38.plist", xbps}},
-       "4",
-       "rpm -qa\n"},
-      {"pacman keeps Portage unread",
-       {{"/var/lib/pacman/local/bash-5.2/desc", "x\n"},
-        {"/var/db/pkg/sys-apps/bash-5.2/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/zsh-5.9/SLOT", "0\n"}},
-       "1",
-       ""},
-  };
-  for (const database_case& c : cases) {
-    temp_dir tree;
-    lay_tree(tree.path(), c.files);
-    stub("rpm", "printf 'a\\nb\\nc\\nd\\n'");
-    stub("nix-store", "printf '/nix/store/a\\n/nix/store/b\\n/nix/store/c\\n/nix/store/d\\n'");
-    unlink(log_path().c_str());
-    probe_packages(info_, tree.path());
-    EXPECT_EQ(text_of(info_.packages), c.count) << c.name;
-    std::string want = c.calls;
-    if (const std::size_t at = want.find("ROOT"); at != std::string::npos)
-      want.replace(at, 4, tree.path());
-    EXPECT_EQ(calls(), want) << c.name;
-  }
-
-  // The same empty databases with NixOS's profile beside them: nix-store
-  // counts after all of them fell through.
-  temp_dir tree;
-  lay_tree(tree.path(), empty_databases);
-  ASSERT_EQ(mkdir((tree.path() + "/gnu/store/zzzz-system/sw").c_str(), 0755), 0);
-  unlink(log_path().c_str());
-  probe_packages(info_, tree.path());
-  EXPECT_EQ(text_of(info_.packages), "4");
-  EXPECT_EQ(calls(), "nix-store --query --requisites " + tree.path() + "/run/current-system/sw\n");
 }
 
 TEST_F(probes_test, gpu_is_the_first_cards_driver_capitalised) {
@@ -686,32 +479,6 @@ TEST_F(probes_test, collection_strips_controls_from_every_system_text) {
       EXPECT_TRUE(value >= 0x20 && value != 0x7F && value != 0x9B) << fixed_text(field);
     }
   }
-}
-
-// Some file systems report no entry types; the entries are asked then.
-TEST_F(probes_test, package_entries_of_unknown_type_are_looked_up) {
-  put("/db/bash-5.2/desc", "x\n");
-  put("/db/.hidden/desc", "x\n");
-  put("/db/ALPM_DB_VERSION", "9\n");
-  ASSERT_EQ(symlink((root_.path() + "/db/bash-5.2").c_str(), (root_.path() + "/db/link").c_str()),
-            0);
-  const int dir_fd = open((root_.path() + "/db").c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(dir_fd, 0);
-  const std::pair<const char*, bool> cases[] = {
-      {"bash-5.2", true}, {".hidden", false}, {"ALPM_DB_VERSION", false},
-      {"link", false},    {"missing", false},
-  };
-  for (const auto& [name, counted] : cases) {
-    dirent entry{};
-    entry.d_type = DT_UNKNOWN;
-    copy_text(entry.d_name, name);
-    EXPECT_EQ(is_package_entry(dir_fd, entry), counted) << name;
-  }
-  dirent typed{};
-  typed.d_type = DT_DIR;
-  copy_text(typed.d_name, "ALPM_DB_VERSION");  // a type given is trusted
-  EXPECT_TRUE(is_package_entry(dir_fd, typed));
-  close(dir_fd);
 }
 
 TEST_F(probes_test, environment_facts_and_their_fallbacks) {

@@ -119,6 +119,17 @@ void write_tree_file(const std::string& root, const std::string& path, std::stri
   write_file(root + path, content);
 }
 
+void lay_tree(const std::string& root, const fixture_files& files) {
+  for (const auto& [path, content] : files) {
+    make_tree_dirs(root, path);
+    if (content.starts_with("-> ")) {
+      ASSERT_EQ(symlink(content.substr(3).c_str(), (root + path).c_str()), 0) << path;
+    } else if (!path.ends_with('/')) {
+      write_file(root + path, content);
+    }
+  }
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream content;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "render/render.h"
@@ -56,6 +57,11 @@ void make_tree_dirs(const std::string& root, const std::string& path);
 // A file at `path` of the fixture tree under `root`, its directories made
 // as needed.
 void write_tree_file(const std::string& root, const std::string& path, std::string_view content);
+// Files of a fixture tree, each path with its content: a path that ends in
+// "/" is a directory, a content that starts "-> " the target of a link
+// (relative ones stay inside the tree).
+using fixture_files = std::vector<std::pair<std::string, std::string>>;
+void lay_tree(const std::string& root, const fixture_files& files);
 std::string read_file(const std::string& path);
 std::string repeat(std::string_view text, int times);
 // The lines that end in a line feed, without it; a last unterminated piece
