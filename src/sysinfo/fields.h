@@ -152,8 +152,12 @@ enum class field_type { text, count, amount };
 
 struct field {
   std::string_view name;
+  // The template variable that shows the field, empty for one shown
+  // otherwise: by a usage rule (the amounts) or the logo store (os_id).
+  std::string_view variable;
   field_type type;
-  std::span<char> (*text)(sys_info&);  // a text's storage, terminator included
+  std::span<char> (*text)(sys_info&);         // a text's storage, terminator included
+  std::string_view (*view)(const sys_info&);  // a text to its first NUL
   std::int64_t sys_info::*count;
   std::uint64_t sys_info::*amount;  // MiB
   std::size_t size;                 // bytes in the record
@@ -167,36 +171,56 @@ template <auto member>
 std::span<char> text_of(sys_info& info) {
   return info.*member;
 }
+
+// Read to its first NUL, never past the end of its array.
+template <auto member>
+std::string_view view_of(const sys_info& info) {
+  return fixed_text(info.*member);
+}
 }  // namespace detail
 
+// Whether a field has a variable of its name.
+enum class shown : bool { by_variable, otherwise };
+
 template <auto member>
-constexpr field text_field(std::string_view name, step filled_by, std::string_view fallback) {
-  return {name,      field_type::text, detail::text_of<member>,
-          nullptr,   nullptr,          sizeof(std::declval<sys_info&>().*member),
-          filled_by, fallback};
+constexpr field text_field(std::string_view name, step filled_by, std::string_view fallback,
+                           shown how = shown::by_variable) {
+  return {name,
+          how == shown::by_variable ? name : std::string_view(),
+          field_type::text,
+          detail::text_of<member>,
+          detail::view_of<member>,
+          nullptr,
+          nullptr,
+          sizeof(std::declval<sys_info&>().*member),
+          filled_by,
+          fallback};
 }
 
 constexpr field count_field(std::string_view name, std::int64_t sys_info::*member, step filled_by,
                             std::string_view fallback) {
-  return {name,    field_type::count,    nullptr,   member,
-          nullptr, sizeof(std::int64_t), filled_by, fallback};
+  return {name,   name,    field_type::count,    nullptr,   nullptr,
+          member, nullptr, sizeof(std::int64_t), filled_by, fallback};
 }
 
+// Amounts are shown by the usage rules ({ram:gb}), never by a variable of
+// their own.
 constexpr field amount_field(std::string_view name, std::uint64_t sys_info::*member, step filled_by,
                              std::string_view fallback) {
-  return {name,   field_type::amount,    nullptr,   nullptr,
-          member, sizeof(std::uint64_t), filled_by, fallback};
+  return {name,    {},     field_type::amount,    nullptr,   nullptr,
+          nullptr, member, sizeof(std::uint64_t), filled_by, fallback};
 }
 
 inline constexpr std::string_view kEmpty = "empty";
 
 // Every field of sys_info, in the record's order. The name is the field's
-// (a command-backed field's name in a template calls for its command).
+// and, but where the row says otherwise, its variable's (a command-backed
+// field's name in a template calls for its command).
 inline constexpr field kFields[] = {
     text_field<&sys_info::user>("user", step::user, kUnknownName),
     text_field<&sys_info::host>("host", step::host, kEmpty),
     text_field<&sys_info::os>("os", step::os_release, kEmpty),
-    text_field<&sys_info::os_id>("os_id", step::os_release, kEmpty),
+    text_field<&sys_info::os_id>("os_id", step::os_release, kEmpty, shown::otherwise),
     text_field<&sys_info::kernel>("kernel", step::kernel, kEmpty),
     text_field<&sys_info::uptime>("uptime", step::uptime_and_memory, "0d 0h 0m"),
     text_field<&sys_info::arch>("arch", step::kernel, kEmpty),
