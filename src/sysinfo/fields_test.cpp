@@ -88,13 +88,15 @@ std::string texts_at_their_fallback(sys_info& info) {
   return left;
 }
 
-// The environment variables a test sets, put back afterwards.
-class fields_test : public ::testing::Test {
+// The environment variables a test sets, put back afterwards; renders as
+// the renderer's tests do.
+class fields_test : public testing::render_fixture {
  protected:
   void TearDown() override {
     if (!old_cwd_.empty()) {
       EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
     }
+    render_fixture::TearDown();
   }
 
   void set_env(const char* name, const char* value) { env_.set(name, value); }
@@ -172,6 +174,34 @@ TEST_F(fields_test, every_command_is_called_for_by_a_variable) {
   command_set named = kNoCommands;
   for (const command_name& entry : kCommandNames) named |= entry.command;
   EXPECT_EQ(named, kAllCommands);
+}
+
+// A field nothing reads could never be seen: every field is shown by its
+// variable, read by a usage rule or read by the logo store, so changing it
+// changes what a template of every tag shows.
+TEST_F(fields_test, every_field_is_shown_by_a_variable_a_usage_rule_or_the_logo_store) {
+  std::string every_tag = "{logo}{small_logo}";
+  for (std::string_view name : variable_names()) every_tag += "|{" + std::string(name) + "}";
+  for (std::string_view prefix : usage_prefixes()) {
+    for (const char* unit : {"", ":gb", ":%"}) every_tag += "|{" + std::string(prefix) + unit + "}";
+  }
+  every_tag += "\n";
+  // Only the changed text names a logo here.
+  write_logo("changed", "logo\n");
+  write_logo("changed_small", "small logo\n");
+  const sys_info sample = testing::sample_info();
+  const std::string before = render(every_tag, sample);
+  for (const field& f : kFields) {
+    sys_info changed = sample;
+    if (f.type == field_type::text) {
+      copy_text(f.text(changed), "changed");
+    } else if (f.type == field_type::count) {
+      ++(changed.*f.count);
+    } else {
+      ++(changed.*f.amount);
+    }
+    EXPECT_NE(render(every_tag, changed), before) << f.name << " is shown by nothing";
+  }
 }
 
 TEST_F(fields_test, field_names_are_unique) {

@@ -19,6 +19,7 @@
 
 #include "common/text.h"
 #include "sysinfo/collect.h"
+#include "sysinfo/fields.h"
 #include "sysinfo/system_io.h"
 #include "test_support.h"
 
@@ -442,6 +443,52 @@ TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
     if (c.commands & command_of(step::packages)) {
       EXPECT_EQ(text_of(info_.packages), "1");
     }
+  }
+}
+
+// The command lines the I/O watch saw, in order.
+std::vector<std::string> g_commands_seen;
+void ignore_file(std::string_view, bool) {}
+void see_command(const char* command, int) { g_commands_seen.emplace_back(command); }
+constexpr io_watch kCommandWatch = {ignore_file, see_command};
+
+// The commands `run` starts, as the watch sees them.
+template <typename Run>
+std::vector<std::string> commands_started_by(Run run) {
+  g_commands_seen.clear();
+  g_io_watch = &kCommandWatch;
+  run();
+  g_io_watch = nullptr;
+  return g_commands_seen;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Whatever the steps are: a collection asked for no command starts none
+// (a step that runs one but is marked as running none would start it for
+// every template), one asked for a single bit starts exactly what that
+// step does alone, and every step marked as running a command starts one
+// where each source exists.
+TEST_F(probes_test, collection_starts_exactly_the_commands_of_the_bits_asked_for) {
+  for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm"}) stub(name, "");
+  put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
+  put("/var/lib/dpkg/info/bash.list", "");
+  put("/var/lib/rpm/Packages", "");
+  EXPECT_EQ(
+      joined(commands_started_by([&] { collect_sys_info(info_, kNoCommands, root_.path()); })), "");
+  for (const probe_step& s : kProbeSteps) {
+    if (s.command == runs::no_command) continue;
+    const std::vector<std::string> alone =
+        commands_started_by([&] { s.fill(info_, root_.path()); });
+    EXPECT_FALSE(alone.empty()) << "step " << static_cast<int>(s.id) << " started no command";
+    EXPECT_EQ(joined(commands_started_by(
+                  [&] { collect_sys_info(info_, command_of(s.id), root_.path()); })),
+              joined(alone))
+        << "step " << static_cast<int>(s.id);
   }
 }
 
