@@ -6,7 +6,6 @@
 // conditional and every colour name is named in all three. The README's
 // list of logos against logos/, and what the README and the man page say a
 // run starts against the commands the probes run.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +22,6 @@
 #include "render/render.h"
 #include "render/variables.h"
 #include "sysinfo/fields.h"
-#include "sysinfo/system_io.h"
 #include "test_support.h"
 
 namespace tessaview {
@@ -234,23 +232,6 @@ TEST_F(docs_test, every_tag_the_vocabulary_spans_show_is_understood) {
   }
 }
 
-// The IDs that logos/ holds a logo for: "debian" for debian.txt and
-// debian_small.txt.
-std::set<std::string> ids_in_logos(const std::string& source) {
-  std::set<std::string> ids;
-  DIR* dir = opendir((source + "/logos").c_str());
-  if (!dir) return ids;
-  while (const dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (!name.ends_with(".txt")) continue;
-    name.resize(name.size() - 4);
-    if (name.ends_with("_small")) name.resize(name.size() - 6);
-    ids.insert(name);
-  }
-  closedir(dir);
-  return ids;
-}
-
 // The paragraph after "for each of these IDs:", a list such as
 // "almalinux, alpine and zorin.", word by word.
 std::set<std::string> ids_in_readme(const std::string& readme) {
@@ -270,7 +251,7 @@ std::set<std::string> ids_in_readme(const std::string& readme) {
 TEST_F(docs_test, readme_lists_every_shipped_logo_and_only_those) {
   const std::string source = TESSAVIEW_SOURCE_DIR;
   const std::string readme = read_file(source + "/README.md");
-  std::set<std::string> shipped = ids_in_logos(source);
+  std::set<std::string> shipped = testing::logo_ids_in(source + "/logos");
   ASSERT_TRUE(shipped.erase("generic")) << "no generic logo in logos/";
   const std::set<std::string> listed = ids_in_readme(readme);
   ASSERT_FALSE(listed.empty()) << "README.md has no list after \"for each of these IDs:\"";
@@ -282,62 +263,29 @@ TEST_F(docs_test, readme_lists_every_shipped_logo_and_only_those) {
   EXPECT_NE(readme.find("`generic.txt`, `generic_small.txt`"), std::string::npos);
 }
 
-// The programs a command line starts: the first word of each command of
-// its lists and pipelines.
-std::set<std::string> programs_of(std::string_view command) {
-  std::set<std::string> programs;
-  std::string line(command);
-  std::replace_if(
-      line.begin(), line.end(), [](char c) { return c == '|' || c == ';' || c == '&'; }, '\n');
-  std::istringstream commands(line);
-  for (std::string part; std::getline(commands, part);) {
-    std::istringstream words(part);
-    if (std::string first; words >> first) programs.insert(first);
-  }
-  return programs;
-}
-
-std::vector<std::string> g_started;
-void ignore_file(std::string_view, bool) {}
-void see_command(const char* command, int) { g_started.emplace_back(command); }
-constexpr io_watch kCommandWatch = {ignore_file, see_command};
-
 struct command_fact {
   std::vector<std::string> names;  // the fields that call for the command
   std::set<std::string> programs;
 };
 
-// Each command-backed step's names and the programs its probe starts, seen
-// through the I/O watch on two machines that between them give every
-// command of the list a reason to run: one with a graphics card, dpkg's and
-// rpm's databases, and a NixOS one. The commands are stubs.
+// Each command-backed step's names and the programs its probe starts, on
+// two machines that between them give every command of the list a reason
+// to run: one with a graphics card, dpkg's and rpm's databases, and a NixOS
+// one.
 std::vector<command_fact> command_facts() {
-  testing::temp_dir bin;
-  testing::link_shell_tools(bin.path());
-  for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm", "nix-store"})
-    testing::write_stub(bin.path(), name, "");
-  testing::saved_environment env;
-  env.set("PATH", bin.path().c_str());
   testing::temp_dir every_source;
   testing::temp_dir nixos;
-  testing::lay_tree(every_source.path(), {{"/sys/class/drm/card0/device/uevent", "DRIVER=x\n"},
-                                          {"/var/lib/dpkg/info/bash.list", ""},
-                                          {"/var/lib/rpm/Packages", ""}});
+  testing::lay_out_command_sources(every_source.path());
   testing::lay_tree(nixos.path(), {{"/run/current-system/sw/", ""}});
-  static sys_info info;
   std::vector<command_fact> facts;
   for (const probe_step& s : kProbeSteps) {
     if (s.command == runs::no_command) continue;
-    command_fact fact;
-    for (const command_name& entry : kCommandNames) {
-      if (entry.command == command_of(s.id)) fact.names.emplace_back(entry.name);
-    }
+    command_fact fact{testing::names_calling_for(s.id), {}};
     for (const std::string& root : {every_source.path(), nixos.path()}) {
-      g_started.clear();
-      g_io_watch = &kCommandWatch;
-      s.fill(info, root);
-      g_io_watch = nullptr;
-      for (const std::string& command : g_started) fact.programs.merge(programs_of(command));
+      for (const std::string& command : testing::commands_started(s, root)) {
+        for (const std::string& program : testing::programs_of(command))
+          fact.programs.insert(program);
+      }
     }
     facts.push_back(fact);
   }

@@ -417,21 +417,18 @@ TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
   };
   for (const auto& c : cases) {
     info_ = sys_info{};
-    const struct {
-      std::span<char> field;
-      command_set command;
-    } facts[] = {
-        {info_.disk_fs, command_of(step::disk_fs)},    {info_.gpu, command_of(step::gpu)},
-        {info_.theme, command_of(step::theme)},        {info_.font, command_of(step::font)},
-        {info_.packages, command_of(step::packages)},  {info_.wifi, command_of(step::wifi)},
-        {info_.ip_public, command_of(step::ip_public)}};
-    for (const auto& fact : facts) copy_text(fact.field, "kept");
+    // Every command-backed text, from the list.
+    for (const field& f : kFields) {
+      if (f.type == field_type::text && command_of(f.filled_by) != kNoCommands)
+        copy_text(f.text(info_), "kept");
+    }
     write_file(log_path(), "");
     collect_sys_info(info_, c.commands, root_.path());
     EXPECT_EQ(calls(), c.calls) << c.commands;
-    for (const auto& fact : facts) {
-      EXPECT_EQ(text_of(fact.field) == "kept", (c.commands & fact.command) == 0)
-          << c.commands << " " << fact.command;
+    for (const field& f : kFields) {
+      if (f.type != field_type::text || command_of(f.filled_by) == kNoCommands) continue;
+      EXPECT_EQ(text_of(f.text(info_)) == "kept", (c.commands & command_of(f.filled_by)) == 0)
+          << c.commands << " " << f.name;
     }
     // The facts from files, kernel calls and the environment come regardless.
     EXPECT_EQ(text_of(info_.os_id), "fixture");

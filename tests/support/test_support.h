@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 
 #include "render/render.h"
 #include "sample_info.h"
+#include "sysinfo/fields.h"
 #include "sysinfo/sys_info.h"
 
 namespace tessaview::testing {
@@ -117,6 +119,10 @@ std::size_t default_template_lines();
 // where a test needs none to show, it runs with the fixture os-release.
 std::string machine_logo_path(const temp_dir& dir, std::string_view suffix = "");
 
+// The IDs that the directory `logos` holds a logo for: "debian" for
+// debian.txt and debian_small.txt.
+std::set<std::string> logo_ids_in(const std::string& logos);
+
 // The ID of the fixture os-release: no package ships a logo for it, so
 // the logos installed on the machine cannot show in a run that sees it.
 inline constexpr std::string_view kFixtureOsId = "testix";
@@ -132,6 +138,21 @@ void write_stub(const std::string& dir, const std::string& name, const std::stri
 // Links the shell tools that the program's commands pipe through (cat,
 // grep, head, ls, tr, wc) into `dir`, so a PATH of `dir` alone runs them.
 void link_shell_tools(const std::string& dir);
+
+// The commands of the program as its probes have them, so that a test's
+// stubs, expected calls and documents follow the list (kProbeSteps).
+// The command lines that step `s`'s probe starts under `root`, in order,
+// seen through the I/O watch on a PATH that finds no command: nothing runs
+// and nothing asks the network.
+std::vector<std::string> commands_started(const probe_step& s, const std::string& root);
+// A fixture tree under `root` where every command-backed step starts its
+// commands: a graphics card, dpkg's lists and an rpm database.
+void lay_out_command_sources(const std::string& root);
+// The programs a command line starts: the first word of each command of its
+// lists and pipelines, in order ("ls", "grep", "rpm", "wc").
+std::vector<std::string> programs_of(std::string_view command);
+// The names that call for step `id`'s command, in the list's order.
+std::vector<std::string> names_calling_for(step id);
 
 struct run_result {
   int exit_status = -1;  // -1 unless the program exited normally
