@@ -58,6 +58,30 @@ class probes_test : public ::testing::Test {
     testing::write_stub(bin_.path(), name, body, log_path());
   }
 
+  // A machine where every source exists: each file the probes read, each
+  // command on PATH (stubs, and the shell tools they pipe through), each
+  // variable set.
+  void lay_out_every_source() {
+    put("/etc/os-release", "PRETTY_NAME=\"Fixture OS 1\"\nID=fixture\n");
+    put("/proc/cpuinfo", "model name\t: Fixture CPU\n");
+    put("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "3200000\n");
+    put("/sys/class/dmi/id/product_name", "Fixture Box\n");
+    put("/sys/class/drm/card0/device/uevent", "DRIVER=fixturegpu\n");
+    put("/var/lib/dpkg/info/bash.list", "");
+    put("/var/lib/rpm/Packages", "");
+    put("/sys/class/power_supply/BAT0/capacity", "50\n");
+    put("/sys/class/power_supply/BAT0/status", "Charging\n");
+    put("/etc/resolv.conf", "nameserver 192.0.2.53\n");
+    stub("findmnt", "echo ext4");
+    stub("gsettings", "echo \"'Fixture'\"");
+    stub("rpm", "echo one");
+    stub("iwgetid", "echo FixtureNet");
+    stub("curl", "echo 192.0.2.7");
+    for (const char* name :
+         {"SHELL", "LANG", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_TYPE", "TERM"})
+      set_env(name, "fixture");
+  }
+
   std::string log_path() const { return bin_ / "calls.log"; }
   std::string calls() const { return read_file(log_path()); }
 
@@ -441,6 +465,40 @@ TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
       EXPECT_EQ(text_of(info_.packages), "1");
     }
   }
+}
+
+// The steps whose source is the machine itself, which no fixture lays out:
+// on some machine they give their fallback (no passwd entry for the build
+// user in a chroot, no interface but loopback, the first minute after boot).
+constexpr step kFromTheMachine[] = {
+    step::user, step::host, step::kernel, step::uptime_and_memory, step::date_time, step::ip_local};
+
+// The texts of the list, but those the machine gives, that are empty or
+// hold their fallback word: their source was not found. A command probe
+// writes its field even when its command is missing (it empties it first),
+// so being written shows only that the probe ran.
+std::string texts_at_their_fallback(sys_info& info) {
+  std::string left;
+  for (const field& f : kFields) {
+    const bool from_the_machine =
+        std::ranges::find(kFromTheMachine, f.filled_by) != std::end(kFromTheMachine);
+    if (f.type != field_type::text || from_the_machine) continue;
+    const std::string_view value = fixed_text(f.text(info));
+    if (value.empty() || value == f.fallback) left += std::string(f.name) + "\n";
+  }
+  return left;
+}
+
+// A field that no probe writes would show whatever the record held: a
+// zeroed record's empty text in the program.
+TEST_F(probes_test, a_collection_where_every_source_exists_writes_every_field) {
+  lay_out_every_source();
+  sys_info info = testing::marked_record();
+  collect_sys_info(info, kAllCommands, root_.path());
+  EXPECT_EQ(testing::fields_left_marked(info), "") << "fields that no probe filled";
+  EXPECT_EQ(texts_at_their_fallback(info), "") << "fields whose source is missing here";
+  EXPECT_EQ(fixed_text(info.gpu), "Fixturegpu");
+  EXPECT_EQ(fixed_text(info.ip_public), "192.0.2.7");
 }
 
 // The command lines the I/O watch saw, in order.

@@ -237,6 +237,49 @@ constexpr io_watch kCommandWatch = {ignore_file, see_command};
 
 }  // namespace
 
+namespace {
+
+// What a field holds before anything writes it: a text full of '#' (which
+// the control filter keeps), a number no source gives.
+constexpr char kMarker = '#';
+constexpr std::int64_t kCountSentinel = 0x5A5A5A5A5A5A5A5A;
+constexpr std::uint64_t kAmountSentinel = 0xA5A5A5A5A5A5A5A5;
+
+}  // namespace
+
+sys_info marked_record() {
+  static sys_info info;
+  for (const field& f : kFields) {
+    if (f.type == field_type::text) {
+      const std::span<char> text = f.text(info);
+      std::fill(text.begin(), text.end() - 1, kMarker);
+      text.back() = '\0';
+    } else if (f.type == field_type::count) {
+      info.*f.count = kCountSentinel;
+    } else {
+      info.*f.amount = kAmountSentinel;
+    }
+  }
+  return info;
+}
+
+std::string fields_left_marked(sys_info& info) {
+  sys_info marked = marked_record();
+  std::string left;
+  for (const field& f : kFields) {
+    bool same = false;
+    if (f.type == field_type::text) {
+      same = fixed_text(f.text(info)) == fixed_text(f.text(marked));
+    } else if (f.type == field_type::count) {
+      same = info.*f.count == kCountSentinel;
+    } else {
+      same = info.*f.amount == kAmountSentinel;
+    }
+    if (same) left += std::string(f.name) + "\n";
+  }
+  return left;
+}
+
 std::set<std::string> logo_ids_in(const std::string& logos) {
   std::set<std::string> ids;
   DIR* dir = opendir(logos.c_str());

@@ -139,6 +139,13 @@ void write_stub(const std::string& dir, const std::string& name, const std::stri
 // grep, head, ls, tr, wc) into `dir`, so a PATH of `dir` alone runs them.
 void link_shell_tools(const std::string& dir);
 
+// A record whose every field of the list holds a mark no probe writes (a
+// text full of '#', which the control filter keeps; numbers no source
+// gives), and the names of the fields of `info` that still hold it, one a
+// line: what a collection or the sample record left unwritten.
+sys_info marked_record();
+std::string fields_left_marked(sys_info& info);
+
 // The commands of the program as its probes have them, so that a test's
 // stubs, expected calls and documents follow the list (kProbeSteps).
 // The command lines that step `s`'s probe starts under `root`, in order,
