@@ -11,7 +11,7 @@
 #include "common/text.h"
 #include "render/emit.h"
 #include "render/logo.h"
-#include "render/render.h"
+#include "render/render_state.h"
 #include "sysinfo/fields.h"
 
 namespace tessaview {
