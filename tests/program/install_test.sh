@@ -10,8 +10,9 @@
 set -euo pipefail
 build=$1
 source=$2
-# fail, temp_dir, keep_install_manifest and run_once, as CI has them.
-. "$source/.ci/lib.sh"
+# fail, temp_dir, keep_install_manifest and run_once, shared with CI.
+# shellcheck source=tests/support/shell_support.sh
+. "$source/tests/support/shell_support.sh"
 temp_dir work
 # shellcheck disable=SC2154 # temp_dir has set work
 keep_install_manifest "$build" "$work"
