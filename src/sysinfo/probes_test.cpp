@@ -315,6 +315,9 @@ TEST_F(probes_test, rooted_commands_refuse_a_root_that_could_change_them) {
   EXPECT_EQ(calls(), "");
 }
 
+// The command lines are written out here on purpose, the one copy outside
+// the probes (the other tests take them from the program): a change to a
+// command shows here.
 TEST_F(probes_test, command_facts_come_from_their_commands) {
   stub("findmnt", "echo ext4");
   stub("gsettings",
@@ -395,6 +398,8 @@ TEST_F(probes_test, command_first_line_takes_one_line_whatever_the_command_does)
   }
 }
 
+// The order written out on purpose, apart from the list: the network asked
+// last is a rule of its own, not whatever the list says.
 TEST_F(probes_test, collection_runs_the_commands_in_order_with_the_network_last) {
   for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm"}) stub(name, "");
   put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
