@@ -16,6 +16,7 @@
 #include "sysinfo/collect.h"
 #include "sysinfo/control_filter.h"
 #include "sysinfo/fields.h"
+#include "sysinfo/packages.h"
 #include "sysinfo/parsers.h"
 #include "sysinfo/system_io.h"
 

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "sysinfo/control_filter.h"
 #include "sysinfo/lookup.h"
+#include "sysinfo/packages.h"
 #include "sysinfo/parsers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,12 +4,13 @@
 // The help text, the README and the man page against the template's
 // vocabulary: every tag the help shows works, and every variable, every
 // conditional and every colour name is named in all three. The README's
-// list of logos against logos/.
-#include <dirent.h>
+// list of logos against logos/, and what the README and the man page say a
+// run starts against the commands the probes run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <iomanip>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "common/text.h"
 #include "render/render.h"
 #include "render/variables.h"
+#include "sysinfo/fields.h"
 #include "test_support.h"
 
 namespace tessaview {
@@ -230,23 +232,6 @@ TEST_F(docs_test, every_tag_the_vocabulary_spans_show_is_understood) {
   }
 }
 
-// The IDs that logos/ holds a logo for: "debian" for debian.txt and
-// debian_small.txt.
-std::set<std::string> ids_in_logos(const std::string& source) {
-  std::set<std::string> ids;
-  DIR* dir = opendir((source + "/logos").c_str());
-  if (!dir) return ids;
-  while (const dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (!name.ends_with(".txt")) continue;
-    name.resize(name.size() - 4);
-    if (name.ends_with("_small")) name.resize(name.size() - 6);
-    ids.insert(name);
-  }
-  closedir(dir);
-  return ids;
-}
-
 // The paragraph after "for each of these IDs:", a list such as
 // "almalinux, alpine and zorin.", word by word.
 std::set<std::string> ids_in_readme(const std::string& readme) {
@@ -266,7 +251,7 @@ std::set<std::string> ids_in_readme(const std::string& readme) {
 TEST_F(docs_test, readme_lists_every_shipped_logo_and_only_those) {
   const std::string source = TESSAVIEW_SOURCE_DIR;
   const std::string readme = read_file(source + "/README.md");
-  std::set<std::string> shipped = ids_in_logos(source);
+  std::set<std::string> shipped = testing::logo_ids_in(source + "/logos");
   ASSERT_TRUE(shipped.erase("generic")) << "no generic logo in logos/";
   const std::set<std::string> listed = ids_in_readme(readme);
   ASSERT_FALSE(listed.empty()) << "README.md has no list after \"for each of these IDs:\"";
@@ -276,6 +261,136 @@ TEST_F(docs_test, readme_lists_every_shipped_logo_and_only_those) {
     EXPECT_TRUE(shipped.contains(id)) << "README.md lists " << id << ", which has no logo";
   // The generic pair is named apart, as the one to copy.
   EXPECT_NE(readme.find("`generic.txt`, `generic_small.txt`"), std::string::npos);
+}
+
+struct command_fact {
+  std::vector<std::string> names;  // the fields that call for the command
+  std::set<std::string> programs;
+};
+
+// Each command-backed step's names and the programs its probe starts, on
+// two machines that between them give every command of the list a reason
+// to run: one with a graphics card, dpkg's and rpm's databases, and a NixOS
+// one.
+std::vector<command_fact> command_facts() {
+  testing::temp_dir every_source;
+  testing::temp_dir nixos;
+  testing::lay_out_command_sources(every_source.path());
+  testing::lay_tree(nixos.path(), {{"/run/current-system/sw/", ""}});
+  std::vector<command_fact> facts;
+  for (const probe_step& s : kProbeSteps) {
+    if (s.command == runs::no_command) continue;
+    command_fact fact{testing::names_calling_for(s.id), {}};
+    for (const std::string& root : {every_source.path(), nixos.path()}) {
+      for (const std::string& command : testing::commands_started(s, root)) {
+        for (const std::string& program : testing::programs_of(command))
+          fact.programs.insert(program);
+      }
+    }
+    facts.push_back(fact);
+  }
+  return facts;
+}
+
+// The table of README's "What a run costs": each row's first cell and the
+// rest of the row.
+std::vector<std::pair<std::string, std::string>> run_cost_rows(const std::string& readme) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  const std::size_t start = readme.find("\n## What a run costs\n");
+  if (start == std::string::npos) return rows;
+  const std::size_t end = readme.find("\n## ", start + 1);
+  std::istringstream lines(readme.substr(start, end - start));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("| ") || line.starts_with("| Named in the template")) continue;
+    const std::size_t cell_end = line.find(" |", 2);
+    if (cell_end == std::string::npos) continue;
+    rows.emplace_back(line.substr(2, cell_end - 2), line.substr(cell_end + 2));
+  }
+  return rows;
+}
+
+// A command-backed fact with no row, a program its probe starts that its
+// row leaves out, or a row for a fact that starts none would tell a reader
+// a cost that is not the program's.
+TEST_F(docs_test, readme_run_cost_rows_name_every_commands_programs) {
+  const auto rows = run_cost_rows(read_file(std::string(TESSAVIEW_SOURCE_DIR) + "/README.md"));
+  ASSERT_FALSE(rows.empty()) << "README.md has no table under \"What a run costs\"";
+  std::set<std::string> names;
+  for (const command_fact& fact : command_facts()) {
+    bool has_row = false;
+    for (const auto& [named, runs] : rows) {
+      const bool its_row = std::any_of(fact.names.begin(), fact.names.end(), [&](auto& name) {
+        return named.find("`" + name + "`") != std::string::npos;
+      });
+      if (!its_row) continue;
+      has_row = true;
+      for (const std::string& program : fact.programs)
+        EXPECT_NE(runs.find("`" + program + "`"), std::string::npos)
+            << "the row of " << named << " does not name `" << program << "`";
+    }
+    EXPECT_TRUE(has_row) << "no row names " << fact.names.front();
+    names.insert(fact.names.begin(), fact.names.end());
+  }
+  for (const auto& [named, runs] : rows) {
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                            [&](auto& name) { return named.find("`" + name + "`") == 0; }))
+        << "the row " << named << " names no fact that runs a command";
+  }
+}
+
+// Roff source as plain text: a font macro's words (joined without blanks
+// for the alternating ones, .BR and the like), other lines as they are,
+// all on one line, "\\-" read as "-".
+std::string roff_plain(std::string_view roff) {
+  std::string plain;
+  std::istringstream lines{std::string(roff)};
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with('.')) {
+      const std::size_t blank = line.find(' ');
+      const std::string macro = line.substr(1, blank == std::string::npos ? blank : blank - 1);
+      const bool alternating = macro.size() == 2;
+      std::string words;
+      std::istringstream args(blank == std::string::npos ? "" : line.substr(blank + 1));
+      for (std::string word; args >> std::quoted(word);) {
+        if (!alternating && !words.empty()) words += ' ';
+        words += word;
+      }
+      line = words;
+    }
+    if (!plain.empty()) plain += ' ';
+    plain += line;
+  }
+  for (std::size_t dash = plain.find("\\-"); dash != std::string::npos;
+       dash = plain.find("\\-", dash))
+    plain.erase(dash, 1);
+  return plain;
+}
+
+// The man page's paragraph of commands, "findmnt(8) for {disk_fs}, cat,
+// grep and head for {gpu}, ...": the programs that serve a fact stand
+// between the tag before them and the "for" before its own tag.
+TEST_F(docs_test, man_page_paragraph_of_commands_names_every_commands_programs) {
+  const std::string man = read_file(std::string(TESSAVIEW_SOURCE_DIR) + "/man/tessaview.1.in");
+  const std::size_t start = man.find("A command runs only when");
+  ASSERT_NE(start, std::string::npos) << "the man page has no paragraph of commands";
+  const std::string paragraph = roff_plain(man.substr(start, man.find("\n.PP", start) - start));
+  for (const command_fact& fact : command_facts()) {
+    for (const std::string& name : fact.names) {
+      const std::size_t tag = paragraph.find("{" + name + "}");
+      if (tag == std::string::npos) {
+        ADD_FAILURE() << "the paragraph of commands does not name {" << name << "}";
+        continue;
+      }
+      const std::size_t for_at = paragraph.rfind(" for ", tag);
+      ASSERT_NE(for_at, std::string::npos) << name;
+      const std::size_t before = paragraph.rfind('}', for_at);
+      const std::size_t from = before == std::string::npos ? 0 : before + 1;
+      const std::string serving = paragraph.substr(from, for_at - from);
+      for (const std::string& program : fact.programs)
+        EXPECT_TRUE(names_word(serving, program))
+            << "the paragraph does not name " << program << " for {" << name << "}: " << serving;
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,27 +35,9 @@ const std::string kSourceDir = TESSAVIEW_SOURCE_DIR;
 
 // Every distribution with a shipped logo, by its os-release ID exactly as
 // os-release writes it (case included), and the generic one that users copy
-// for a distribution without one.
-// clang-format off
-constexpr std::string_view kLogoIds[] = {
-    "almalinux",           "alpine",              "altlinux",            "amzn",
-    "anolis",              "aosc",                "arch",                "artix",
-    "astra",               "azurelinux",          "bazzite",             "cachyos",
-    "centos",              "chimera",             "clear-linux-os",      "debian",
-    "deepin",              "devuan",              "elementary",          "endeavouros",
-    "endless",             "exherbo",             "fedora",              "fedora-asahi-remix",
-    "garuda",              "generic",             "gentoo",              "guix",
-    "kali",                "kaos",                "linuxmint",           "mageia",
-    "manjaro",             "manjaro-arm",         "mariner",             "neon",
-    "nixos",               "nobara",              "ol",                  "openEuler",
-    "openmandriva",        "opensuse-leap",       "opensuse-microos",    "opensuse-tumbleweed",
-    "parrot",              "photon",              "pop",                 "postmarketos",
-    "pureos",              "qubes",               "raspbian",            "rhel",
-    "rocky",               "sailfishos",          "slackware",           "sles",
-    "solus",               "steamos",             "ubuntu",              "ultramarine",
-    "void",                "wolfi",               "zorin",
-};
-// clang-format on
+// for a distribution without one: the files of logos/, so that a new logo
+// is checked by itself.
+const std::set<std::string> kLogoIds = testing::logo_ids_in(kSourceDir + "/logos");
 
 constexpr std::string_view kExamples[] = {"minimal", "small_logo", "background"};
 
@@ -110,23 +93,21 @@ TEST_F(shipped_test, every_logo_id_is_one_the_program_looks_up) {
   }
 }
 
-// A logo file that is not in the list above would ship untested.
+// Every file of logos/ is one of an ID's pair, which the checks above read
+// whole: anything else would ship untested.
 TEST_F(shipped_test, every_file_in_logos_is_a_listed_pair) {
+  ASSERT_TRUE(kLogoIds.contains("generic")) << "no generic logo in logos/";
   DIR* dir = opendir((kSourceDir + "/logos").c_str());
   ASSERT_NE(dir, nullptr);
   int files = 0;
   while (const dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
+    const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     ++files;
-    ASSERT_TRUE(name.ends_with(".txt")) << name;
-    name.resize(name.size() - 4);
-    if (name.ends_with("_small")) name.resize(name.size() - 6);
-    EXPECT_NE(std::find(std::begin(kLogoIds), std::end(kLogoIds), name), std::end(kLogoIds))
-        << entry->d_name << " is not in kLogoIds";
+    EXPECT_TRUE(name.ends_with(".txt")) << name;
   }
   closedir(dir);
-  EXPECT_EQ(files, 2 * static_cast<int>(std::size(kLogoIds)));
+  EXPECT_EQ(files, 2 * static_cast<int>(kLogoIds.size()));
 }
 
 TEST_F(shipped_test, logos_are_plain_printable_text) {

@@ -8,7 +8,7 @@
 
 #include "common/text.h"
 #include "render/emit.h"
-#include "render/render.h"
+#include "render/render_state.h"
 
 namespace tessaview {
 

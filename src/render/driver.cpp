@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tessaview developers
 // SPDX-License-Identifier: MIT
 
+#include "render/driver.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -9,7 +11,7 @@
 #include "files/user_files.h"
 #include "render/line.h"
 #include "render/logo.h"
-#include "render/render.h"
+#include "render/render_state.h"
 
 namespace tessaview {
 

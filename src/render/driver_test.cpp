@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/default_template.h"
 #include "common/text.h"
 #include "render/logo.h"
 #include "render/render.h"
@@ -129,7 +128,6 @@ TEST_F(driver_test, commands_follow_the_names_in_the_loaded_lines) {
     std::string text;
     command_set commands;
   } cases[] = {
-      {std::string(kDefaultTemplate), kAllCommands},
       {"{user}@{host} {os} {kernel} {uptime} {ram}\n", kNoCommands},
       {"", kNoCommands},
       {"{if:gpu}x{endif}", command_of(step::gpu)},

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "render/render.h"
+#include "render/render_state.h"
 
 namespace tessaview {
 

@@ -6,9 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace tessaview {
+
+// Where the print pass writes; standard output unless a caller (a test, a
+// benchmark) points it elsewhere. Passing nullptr restores standard output.
+void set_render_output(std::FILE* out);
 
 // Nothing while suppressed; bytes reach the output in MODE_PRINT only;
 // every byte but a UTF-8 continuation byte counts a column, in both modes.

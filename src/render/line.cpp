@@ -10,7 +10,7 @@
 #include "common/text.h"
 #include "render/color.h"
 #include "render/emit.h"
-#include "render/render.h"
+#include "render/render_state.h"
 #include "render/variables.h"
 
 namespace tessaview {

@@ -3,6 +3,7 @@
 
 #include "render/variables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -10,7 +11,8 @@
 #include "common/text.h"
 #include "render/emit.h"
 #include "render/logo.h"
-#include "render/render.h"
+#include "render/render_state.h"
+#include "sysinfo/fields.h"
 
 namespace tessaview {
 
@@ -18,65 +20,65 @@ namespace {
 
 constexpr std::size_t kExpansionSize = 1024;
 
-enum class var_kind { logo, small_logo, text, integer, wifi };
+enum class var_kind { logo, small_logo, text, integer, empty_shown };
 
 struct variable {
   std::string_view name;
   var_kind kind;
-  std::string_view (*text)(const sys_info&) = nullptr;  // text and wifi
+  std::string_view (*text)(const sys_info&) = nullptr;  // text and empty_shown
   std::int64_t sys_info::*integer = nullptr;
+  std::string_view when_empty = {};  // empty_shown
 };
 
-// A text field read to its first NUL, never past the end of its array.
-template <auto field>
-std::string_view field_text(const sys_info& info) {
-  return fixed_text(info.*field);
-}
+// What a variable shows for its empty field where nothing would say too
+// little: no network is "N/A".
+struct empty_text {
+  std::string_view variable;
+  std::string_view shown;
+};
+constexpr empty_text kEmptyTexts[] = {{"wifi", kNotAvailable}};
 
-template <auto field>
-constexpr variable text_variable(std::string_view name, var_kind kind = var_kind::text) {
-  return {name, kind, &field_text<field>, nullptr};
-}
+constexpr std::size_t kFieldVariableCount = [] {
+  std::size_t count = 0;
+  for (const field& f : kFields) count += !f.variable.empty();
+  return count;
+}();
 
-constexpr variable integer_variable(std::string_view name, std::int64_t sys_info::*field) {
-  return {name, var_kind::integer, nullptr, field};
+constexpr variable field_variable(const field& f) {
+  if (f.type == field_type::count) return {f.variable, var_kind::integer, nullptr, f.count};
+  for (const empty_text& e : kEmptyTexts) {
+    if (e.variable == f.variable)
+      return {f.variable, var_kind::empty_shown, f.view, nullptr, e.shown};
+  }
+  return {f.variable, var_kind::text, f.view, nullptr};
 }
 
 // The template's whole vocabulary of exact names, tried in this order
-// before the usage prefixes.
-constexpr variable kVariables[] = {
-    {"logo", var_kind::logo},
-    {"small_logo", var_kind::small_logo},
-    text_variable<&sys_info::user>("user"),
-    text_variable<&sys_info::host>("host"),
-    text_variable<&sys_info::os>("os"),
-    text_variable<&sys_info::kernel>("kernel"),
-    text_variable<&sys_info::uptime>("uptime"),
-    text_variable<&sys_info::arch>("arch"),
-    text_variable<&sys_info::shell>("shell"),
-    text_variable<&sys_info::cpu>("cpu"),
-    integer_variable("cores", &sys_info::cores),
-    integer_variable("cpu_max_freq", &sys_info::cpu_max_freq),
-    text_variable<&sys_info::gpu>("gpu"),
-    text_variable<&sys_info::de>("de"),
-    text_variable<&sys_info::wm>("wm"),
-    text_variable<&sys_info::term>("term"),
-    text_variable<&sys_info::packages>("packages"),
-    text_variable<&sys_info::battery>("battery"),
-    text_variable<&sys_info::bat_status>("bat_status"),
-    text_variable<&sys_info::date>("date"),
-    text_variable<&sys_info::time>("time"),
-    text_variable<&sys_info::ip_local>("ip_local"),
-    text_variable<&sys_info::ip_public>("ip_public"),
-    text_variable<&sys_info::dns>("dns"),
-    text_variable<&sys_info::wifi>("wifi", var_kind::wifi),
-    text_variable<&sys_info::host_model>("host_model"),
-    text_variable<&sys_info::display_server>("display_server"),
-    text_variable<&sys_info::theme>("theme"),
-    text_variable<&sys_info::font>("font"),
-    text_variable<&sys_info::locale>("locale"),
-    text_variable<&sys_info::disk_fs>("disk_fs"),
-};
+// before the usage prefixes: the logo tags, then every field's variable.
+constexpr auto kVariables = [] {
+  std::array<variable, 2 + kFieldVariableCount> table{};
+  table[0] = {"logo", var_kind::logo};
+  table[1] = {"small_logo", var_kind::small_logo};
+  std::size_t next = 2;
+  for (const field& f : kFields) {
+    if (!f.variable.empty()) table[next++] = field_variable(f);
+  }
+  return table;
+}();
+
+static_assert(std::ranges::all_of(kEmptyTexts,
+                                  [](const empty_text& e) {
+                                    return std::ranges::any_of(kVariables, [&](const variable& v) {
+                                      return v.name == e.variable &&
+                                             v.kind == var_kind::empty_shown;
+                                    });
+                                  }),
+              "every empty field's text belongs to a text variable");
+static_assert(std::ranges::none_of(kFields,
+                                   [](const field& f) {
+                                     return f.type == field_type::amount && !f.variable.empty();
+                                   }),
+              "an amount is shown by a usage rule, which gives it its unit");
 
 // Usage variables: the prefix, then optionally ":" and a unit.
 struct usage_rule {
@@ -166,9 +168,9 @@ void expand_variable(std::string_view tag, const sys_info& info) {
       case var_kind::integer:
         out.add_int(info.*found->integer);
         break;
-      case var_kind::wifi: {
-        const std::string_view wifi = found->text(info);
-        out.add(wifi.empty() ? kNotAvailable : wifi);
+      case var_kind::empty_shown: {
+        const std::string_view text = found->text(info);
+        out.add(text.empty() ? found->when_empty : text);
         break;
       }
     }

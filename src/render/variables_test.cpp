@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "common/text.h"
 #include "render/emit.h"
 #include "render/render.h"
+#include "sysinfo/fields.h"
 #include "test_support.h"
 
 namespace tessaview {
@@ -27,45 +29,19 @@ class variables_test : public testing::render_fixture {
   }
 };
 
+// Each field's variable writes the sample record's value of it, a count in
+// decimal; the sample's values differ, so a variable that wrote another
+// field would show.
 TEST_F(variables_test, every_name_writes_its_field) {
-  struct name_case {
-    const char* tag;
-    const char* text;
-  };
-  const name_case cases[] = {
-      {"user", "ada"},
-      {"host", "engine"},
-      {"os", "Debian GNU/Linux 12 (bookworm)"},
-      {"kernel", "6.1.0-18-amd64"},
-      {"uptime", "1d 2h 3m"},
-      {"arch", "x86_64"},
-      {"shell", "/bin/bash"},
-      {"cpu", "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz"},
-      {"cores", "8"},
-      {"cpu_max_freq", "4600"},
-      {"gpu", "I915"},
-      {"de", "GNOME"},
-      {"wm", "gnome"},
-      {"term", "xterm-256color"},
-      {"packages", "1843"},
-      {"battery", "85%"},
-      {"bat_status", "Discharging"},
-      {"date", "31/12/2026"},
-      {"time", "23:59:58"},
-      {"ip_local", "192.168.1.20 (wlan0)"},
-      {"ip_public", "203.0.113.7"},
-      {"dns", "192.168.1.1"},
-      {"wifi", "Maison"},
-      {"host_model", "XPS 13 9380"},
-      {"display_server", "wayland"},
-      {"theme", "Adwaita"},
-      {"font", "Cantarell 11"},
-      {"locale", "fr_FR.UTF-8"},
-      {"disk_fs", "ext4"},
-  };
-  for (const name_case& c : cases) {
-    EXPECT_EQ(expand(c.tag), c.text) << c.tag;
-    EXPECT_EQ(g_render.column, display_width(c.text)) << c.tag;
+  std::set<std::string> values;
+  for (const field& f : kFields) {
+    if (f.variable.empty()) continue;
+    const std::string value =
+        f.type == field_type::count ? std::to_string(info_.*f.count) : std::string(f.view(info_));
+    ASSERT_FALSE(value.empty()) << f.name;
+    EXPECT_TRUE(values.insert(value).second) << f.name << " holds another field's sample value";
+    EXPECT_EQ(expand(f.variable), value) << f.variable;
+    EXPECT_EQ(g_render.column, display_width(value)) << f.variable;
   }
 }
 

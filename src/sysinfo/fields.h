@@ -107,12 +107,14 @@ inline constexpr probe_step kProbeSteps[] = {
 };
 
 // The table is indexed by its steps.
-static_assert([] {
-  for (std::size_t i = 0; i < std::size(kProbeSteps); ++i) {
-    if (kProbeSteps[i].id != static_cast<step>(i)) return false;
-  }
-  return true;
-}());
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < std::size(kProbeSteps); ++i) {
+        if (kProbeSteps[i].id != static_cast<step>(i)) return false;
+      }
+      return true;
+    }(),
+    "kProbeSteps holds every step once, in the order of the step enum");
 
 inline constexpr const probe_step& probe_step_of(step id) {
   return kProbeSteps[static_cast<std::size_t>(id)];
@@ -152,13 +154,19 @@ enum class field_type { text, count, amount };
 
 struct field {
   std::string_view name;
+  // The template variable that shows the field, empty for one shown
+  // otherwise: by a usage rule (the amounts) or the logo store (os_id).
+  std::string_view variable;
   field_type type;
-  std::span<char> (*text)(sys_info&);  // a text's storage, terminator included
+  std::span<char> (*text)(sys_info&);         // a text's storage, terminator included
+  std::string_view (*view)(const sys_info&);  // a text to its first NUL
   std::int64_t sys_info::*count;
   std::uint64_t sys_info::*amount;  // MiB
   std::size_t size;                 // bytes in the record
   step filled_by;
-  // What the field holds when its source fails.
+  // What the field holds when its source fails, a value of its own (the
+  // empty text for most): what depends on another field is said beside
+  // its row.
   std::string_view fallback;
 };
 
@@ -167,58 +175,79 @@ template <auto member>
 std::span<char> text_of(sys_info& info) {
   return info.*member;
 }
+
+// Read to its first NUL, never past the end of its array.
+template <auto member>
+std::string_view view_of(const sys_info& info) {
+  return fixed_text(info.*member);
+}
 }  // namespace detail
 
+// Whether a field has a variable of its name.
+enum class shown : bool { by_variable, otherwise };
+
 template <auto member>
-constexpr field text_field(std::string_view name, step filled_by, std::string_view fallback) {
-  return {name,      field_type::text, detail::text_of<member>,
-          nullptr,   nullptr,          sizeof(std::declval<sys_info&>().*member),
-          filled_by, fallback};
+constexpr field text_field(std::string_view name, step filled_by, std::string_view fallback,
+                           shown how = shown::by_variable) {
+  return {name,
+          how == shown::by_variable ? name : std::string_view(),
+          field_type::text,
+          detail::text_of<member>,
+          detail::view_of<member>,
+          nullptr,
+          nullptr,
+          sizeof(std::declval<sys_info&>().*member),
+          filled_by,
+          fallback};
 }
 
 constexpr field count_field(std::string_view name, std::int64_t sys_info::*member, step filled_by,
                             std::string_view fallback) {
-  return {name,    field_type::count,    nullptr,   member,
-          nullptr, sizeof(std::int64_t), filled_by, fallback};
+  return {name,   name,    field_type::count,    nullptr,   nullptr,
+          member, nullptr, sizeof(std::int64_t), filled_by, fallback};
 }
 
+// Amounts are shown by the usage rules ({ram:gb}), never by a variable of
+// their own.
 constexpr field amount_field(std::string_view name, std::uint64_t sys_info::*member, step filled_by,
                              std::string_view fallback) {
-  return {name,   field_type::amount,    nullptr,   nullptr,
-          member, sizeof(std::uint64_t), filled_by, fallback};
+  return {name,    {},     field_type::amount,    nullptr,   nullptr,
+          nullptr, member, sizeof(std::uint64_t), filled_by, fallback};
 }
 
-inline constexpr std::string_view kEmpty = "empty";
-
 // Every field of sys_info, in the record's order. The name is the field's
-// (a command-backed field's name in a template calls for its command).
+// and, but where the row says otherwise, its variable's (a command-backed
+// field's name in a template calls for its command).
 inline constexpr field kFields[] = {
     text_field<&sys_info::user>("user", step::user, kUnknownName),
-    text_field<&sys_info::host>("host", step::host, kEmpty),
-    text_field<&sys_info::os>("os", step::os_release, kEmpty),
-    text_field<&sys_info::os_id>("os_id", step::os_release, kEmpty),
-    text_field<&sys_info::os_id_like>("os_id_like", step::os_release, kEmpty),
-    text_field<&sys_info::kernel>("kernel", step::kernel, kEmpty),
+    text_field<&sys_info::host>("host", step::host, ""),
+    text_field<&sys_info::os>("os", step::os_release, ""),
+    // Read by the logo store, which names the logo files by it.
+    text_field<&sys_info::os_id>("os_id", step::os_release, "", shown::otherwise),
+    // Read by the logo store, which looks for the family's logo by it.
+    text_field<&sys_info::os_id_like>("os_id_like", step::os_release, "", shown::otherwise),
+    text_field<&sys_info::kernel>("kernel", step::kernel, ""),
     text_field<&sys_info::uptime>("uptime", step::uptime_and_memory, "0d 0h 0m"),
-    text_field<&sys_info::arch>("arch", step::kernel, kEmpty),
+    text_field<&sys_info::arch>("arch", step::kernel, ""),
     text_field<&sys_info::shell>("shell", step::shell, kUnknownName),
-    text_field<&sys_info::cpu>("cpu", step::cpu, kEmpty),
-    text_field<&sys_info::gpu>("gpu", step::gpu, kEmpty),
+    text_field<&sys_info::cpu>("cpu", step::cpu, ""),
+    text_field<&sys_info::gpu>("gpu", step::gpu, ""),
     text_field<&sys_info::de>("de", step::desktop, kUnknown),
-    text_field<&sys_info::wm>("wm", step::desktop, "de's text"),
+    // Or the desktop's text, where $XDG_CURRENT_DESKTOP is set.
+    text_field<&sys_info::wm>("wm", step::desktop, kUnknown),
     text_field<&sys_info::term>("term", step::terminal, kUnknown),
     text_field<&sys_info::packages>("packages", step::packages, "0"),
     count_field("cores", &sys_info::cores, step::cores, "-1"),
     count_field("cpu_max_freq", &sys_info::cpu_max_freq, step::cpu_freq, "0"),
     text_field<&sys_info::host_model>("host_model", step::host_model, kUnknown),
     text_field<&sys_info::display_server>("display_server", step::desktop, kUnknown),
-    text_field<&sys_info::theme>("theme", step::theme, kEmpty),
-    text_field<&sys_info::font>("font", step::font, kEmpty),
+    text_field<&sys_info::theme>("theme", step::theme, ""),
+    text_field<&sys_info::font>("font", step::font, ""),
     text_field<&sys_info::locale>("locale", step::locale, kUnknown),
-    text_field<&sys_info::dns>("dns", step::dns, kEmpty),
-    text_field<&sys_info::wifi>("wifi", step::wifi, kEmpty),
-    text_field<&sys_info::ip_public>("ip_public", step::ip_public, kEmpty),
-    text_field<&sys_info::disk_fs>("disk_fs", step::disk_fs, kEmpty),
+    text_field<&sys_info::dns>("dns", step::dns, ""),
+    text_field<&sys_info::wifi>("wifi", step::wifi, ""),
+    text_field<&sys_info::ip_public>("ip_public", step::ip_public, ""),
+    text_field<&sys_info::disk_fs>("disk_fs", step::disk_fs, ""),
     amount_field("ram_total_mb", &sys_info::ram_total_mb, step::uptime_and_memory, "0"),
     amount_field("ram_used_mb", &sys_info::ram_used_mb, step::uptime_and_memory, "0"),
     amount_field("swap_total_mb", &sys_info::swap_total_mb, step::uptime_and_memory, "0"),
@@ -227,18 +256,20 @@ inline constexpr field kFields[] = {
     amount_field("disk_used_mb", &sys_info::disk_used_mb, step::disk, "0"),
     text_field<&sys_info::battery>("battery", step::battery, kNotAvailable),
     text_field<&sys_info::bat_status>("bat_status", step::battery, kNotAvailable),
-    text_field<&sys_info::date>("date", step::date_time, kEmpty),
-    text_field<&sys_info::time>("time", step::date_time, kEmpty),
-    text_field<&sys_info::ip_local>("ip_local", step::ip_local, kEmpty),
+    text_field<&sys_info::date>("date", step::date_time, ""),
+    text_field<&sys_info::time>("time", step::date_time, ""),
+    text_field<&sys_info::ip_local>("ip_local", step::ip_local, ""),
 };
 
 // A member of the record left out of the list makes the sizes differ (the
 // record has no padding: every text's capacity is a multiple of 8 bytes).
-static_assert([] {
-  std::size_t bytes = 0;
-  for (const field& f : kFields) bytes += f.size;
-  return bytes == sizeof(sys_info);
-}());
+static_assert(
+    [] {
+      std::size_t bytes = 0;
+      for (const field& f : kFields) bytes += f.size;
+      return bytes == sizeof(sys_info);
+    }(),
+    "every member of sys_info has its row in kFields (and a text's capacity is a multiple of 8)");
 
 inline constexpr std::size_t kTextFieldCount = [] {
   std::size_t count = 0;

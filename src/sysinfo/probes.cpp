@@ -3,11 +3,8 @@
 
 #include "sysinfo/probes.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -23,6 +20,7 @@
 #include "common/text.h"
 #include "sysinfo/format.h"
 #include "sysinfo/lookup.h"
+#include "sysinfo/packages.h"
 #include "sysinfo/parsers.h"
 #include "sysinfo/system_io.h"
 
@@ -162,149 +160,9 @@ void probe_font(sys_info& info) {
       "gsettings get org.gnome.desktop.interface font-name 2>/dev/null | tr -d \"'\"", info.font);
 }
 
-// Some file systems (ext2 without the filetype feature, older XFS, some
-// network ones) report no entry types: the entry itself is asked then.
-bool is_package_entry(int dir_fd, const dirent& entry, package_entry kind) {
-  if (entry.d_name[0] == '.') return false;
-  const bool directory = kind == package_entry::directory;
-  if (entry.d_type == (directory ? DT_DIR : DT_REG)) return true;
-  if (entry.d_type != DT_UNKNOWN) return false;
-  struct stat st {};
-  return fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         (directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
-}
-
-namespace {
-
-// The packages in an open database directory, one entry each; names that
-// start with `skipped` are not packages either. Closes the directory.
-std::int32_t count_entries(DIR* dir, package_entry kind, std::string_view skipped = {}) {
-  if (!dir) return 0;
-  std::int32_t count = 0;
-  while (const dirent* entry = readdir(dir)) {
-    if (count < INT32_MAX && is_package_entry(dirfd(dir), *entry, kind) &&
-        (skipped.empty() || !std::string_view(entry->d_name).starts_with(skipped)))
-      ++count;
-  }
-  closedir(dir);
-  return count;
-}
-
-DIR* open_directory(std::string_view root, std::string_view path) {
-  char full[kPathSize];
-  return join_root(root, path, full) ? opendir(full) : nullptr;
-}
-
-// The packages of a pacman database, one directory each; 0 without one. An
-// empty database is what the pacman tool leaves behind on a machine whose
-// packages another manager keeps (makepkg's first use creates it).
-std::int32_t count_pacman_packages(std::string_view root) {
-  return count_entries(open_directory(root, "/var/lib/pacman/local"), package_entry::directory);
-}
-
-bool is_directory(std::string_view root, std::string_view path) {
-  char full[kPathSize];
-  struct stat st {};
-  return join_root(root, path, full) && stat(full, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// rpm without a system database of its own makes one in the user's home
-// (~/.rpmdb) and reads the user's ~/.rpmmacros, so it is only asked where
-// the system keeps its packages with it: Berkeley DB, ndb or SQLite.
-bool has_rpm_database(std::string_view root) {
-  for (std::string_view file :
-       {"/var/lib/rpm/rpmdb.sqlite", "/var/lib/rpm/Packages", "/var/lib/rpm/Packages.db",
-        "/usr/lib/sysimage/rpm/rpmdb.sqlite", "/usr/lib/sysimage/rpm/Packages",
-        "/usr/lib/sysimage/rpm/Packages.db"}) {
-    char path[kPathSize];
-    struct stat st {};
-    if (join_root(root, file, path) && stat(path, &st) == 0 && S_ISREG(st.st_mode)) return true;
-  }
-  return false;
-}
-
-// dpkg's count, and rpm's when the system has an rpm database, added.
-std::int32_t count_with_package_command(std::string_view root, bool rpm) {
-  const std::string_view after =
-      rpm ? " 2>/dev/null | grep -c '.list$' ; rpm -qa 2>/dev/null | wc -l"
-          : " 2>/dev/null | grep -c '.list$'";
-  char command[kCommandSize];
-  if (!build_rooted_command(root, "ls ", "/var/lib/dpkg/info", after, command)) return 0;
-  char output[256];
-  command_output(command, output);
-  return sum_package_counts(output);
-}
-
-// NixOS keeps no list of installed packages: the store paths the system's
-// profile needs are its count.
-std::int32_t count_with_nix_store(std::string_view root) {
-  char command[kCommandSize];
-  if (!build_rooted_command(root, "nix-store --query --requisites ", "/run/current-system/sw",
-                            " 2>/dev/null | wc -l", command))
-    return 0;
-  char output[256];
-  command_output(command, output);
-  return sum_package_counts(output);
-}
-
-// Gentoo's installed packages: <category>/<name>-<version>/ directories,
-// with "-MERGING-" ones for an install under way.
-std::int32_t count_portage_packages(std::string_view root) {
-  DIR* categories = open_directory(root, "/var/db/pkg");
-  if (!categories) return 0;
-  std::int32_t count = 0;
-  while (const dirent* entry = readdir(categories)) {
-    if (!is_package_entry(dirfd(categories), *entry, package_entry::directory)) continue;
-    const int fd =
-        openat(dirfd(categories), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* category = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (fd >= 0 && !category) close(fd);
-    const std::int32_t in_category = count_entries(category, package_entry::directory, "-MERGING-");
-    count = in_category > INT32_MAX - count ? INT32_MAX : count + in_category;
-  }
-  closedir(categories);
-  return count;
-}
-
-// The databases of the distributions without dpkg, rpm or pacman, in the
-// order tried; the first with a package in it is the count.
-std::int32_t count_native_packages(std::string_view root) {
-  std::int32_t count = 0;
-  for (std::string_view path : {"/lib/apk/db/installed", "/usr/lib/apk/db/installed"}) {
-    if ((count = count_in_pieces<apk_package_counter>(root, path)) > 0) return count;
-  }
-  if ((count = count_in_pieces<xbps_package_counter>(root, "/var/db/xbps/pkgdb-0.38.plist")) > 0)
-    return count;
-  if ((count = count_portage_packages(root)) > 0) return count;
-  for (std::string_view path : {"/var/lib/pkgtools/packages", "/var/log/packages"}) {
-    if ((count = count_entries(open_directory(root, path), package_entry::file)) > 0) return count;
-  }
-  if ((count = count_entries(open_directory(root, "/var/lib/eopkg/package"),
-                             package_entry::directory)) > 0)
-    return count;
-  return count_in_pieces<guix_package_counter>(root, "/run/current-system/profile/manifest");
-}
-
-}  // namespace
-
-// A pacman database with packages in it is the whole answer; otherwise the
-// package command counts dpkg's and rpm's. A machine with neither of those
-// databases has its count read from its own, when it keeps one; NixOS's is
-// asked of nix-store.
+// The first package database that holds a package counts (packages.h).
 void probe_packages(sys_info& info, std::string_view root) {
-  std::int32_t count = count_pacman_packages(root);
-  if (count == 0) {
-    const bool rpm = has_rpm_database(root);
-    if (rpm || is_directory(root, "/var/lib/dpkg/info")) {
-      count = count_with_package_command(root, rpm);
-    } else if ((count = count_native_packages(root)) == 0) {
-      char sw[kPathSize];
-      struct stat st {};
-      const bool nixos = join_root(root, "/run/current-system/sw", sw) && stat(sw, &st) == 0;
-      count = nixos ? count_with_nix_store(root) : count_with_package_command(root, false);
-    }
-  }
-  text_builder(info.packages).add_int(count);
+  text_builder(info.packages).add_int(count_packages(root));
 }
 
 void probe_battery(sys_info& info, std::string_view root) {

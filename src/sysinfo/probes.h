@@ -3,7 +3,8 @@
 
 // The probes that fill sys_info, one small function per fact family, named
 // after what it fills. Each keeps its fallback; the reading is in
-// system_io.h, the parsing in parsers.h and the display forms in format.h,
+// system_io.h, the parsing in parsers.h, the package count in packages.h
+// and the display forms in format.h,
 // so tests feed the parsers text and point the probes at a fixture tree
 // through `root` and at stub commands through PATH.
 #pragma once
@@ -12,18 +13,7 @@
 
 #include "sysinfo/sys_info.h"
 
-struct dirent;
-
 namespace tessaview {
-
-// Whether an entry of a package database directory is a package: an entry
-// of the kind that database keeps for each (a directory for pacman, Portage
-// and eopkg, a regular file for Slackware's pkgtools) whose name does not
-// start with a dot. Entries of unknown type are looked up in `dir_fd`,
-// without following a link.
-enum class package_entry { directory, file };
-bool is_package_entry(int dir_fd, const ::dirent& entry,
-                      package_entry kind = package_entry::directory);
 
 // Probes, in the order of the collection's table (kProbeSteps, fields.h).
 

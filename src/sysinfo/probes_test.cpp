@@ -19,12 +19,15 @@
 
 #include "common/text.h"
 #include "sysinfo/collect.h"
+#include "sysinfo/fields.h"
 #include "sysinfo/system_io.h"
 #include "test_support.h"
 
 namespace tessaview {
 namespace {
 
+using testing::fixture_files;
+using testing::lay_tree;
 using testing::read_file;
 using testing::temp_dir;
 using testing::write_file;
@@ -55,6 +58,30 @@ class probes_test : public ::testing::Test {
     testing::write_stub(bin_.path(), name, body, log_path());
   }
 
+  // A machine where every source exists: each file the probes read, each
+  // command on PATH (stubs, and the shell tools they pipe through), each
+  // variable set.
+  void lay_out_every_source() {
+    put("/etc/os-release", "PRETTY_NAME=\"Fixture OS 1\"\nID=fixture\nID_LIKE=\"fixturebase debian\"\n");
+    put("/proc/cpuinfo", "model name\t: Fixture CPU\n");
+    put("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "3200000\n");
+    put("/sys/class/dmi/id/product_name", "Fixture Box\n");
+    put("/sys/class/drm/card0/device/uevent", "DRIVER=fixturegpu\n");
+    put("/var/lib/dpkg/info/bash.list", "");
+    put("/var/lib/rpm/Packages", "");
+    put("/sys/class/power_supply/BAT0/capacity", "50\n");
+    put("/sys/class/power_supply/BAT0/status", "Charging\n");
+    put("/etc/resolv.conf", "nameserver 192.0.2.53\n");
+    stub("findmnt", "echo ext4");
+    stub("gsettings", "echo \"'Fixture'\"");
+    stub("rpm", "echo one");
+    stub("iwgetid", "echo FixtureNet");
+    stub("curl", "echo 192.0.2.7");
+    for (const char* name :
+         {"SHELL", "LANG", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_TYPE", "TERM"})
+      set_env(name, "fixture");
+  }
+
   std::string log_path() const { return bin_ / "calls.log"; }
   std::string calls() const { return read_file(log_path()); }
 
@@ -65,22 +92,6 @@ class probes_test : public ::testing::Test {
  private:
   testing::saved_environment env_;
 };
-
-using fixture_files = std::vector<std::pair<std::string, std::string>>;
-
-// Files of a fixture tree, each path with its content: a path that ends in
-// "/" is a directory, a content that starts "-> " the target of a link
-// (relative ones stay inside the tree).
-void lay_tree(const std::string& root, const fixture_files& files) {
-  for (const auto& [path, content] : files) {
-    testing::make_tree_dirs(root, path);
-    if (content.starts_with("-> ")) {
-      ASSERT_EQ(symlink(content.substr(3).c_str(), (root + path).c_str()), 0) << path;
-    } else if (!path.ends_with('/')) {
-      write_file(root + path, content);
-    }
-  }
-}
 
 TEST_F(probes_test, os_release_gives_the_name_and_the_id_even_after_version_id) {
   put("/etc/os-release",
@@ -305,199 +316,6 @@ TEST_F(probes_test, battery_capacity_that_cannot_be_read_gives_a_bare_percent) {
   EXPECT_EQ(text_of(info_.bat_status), "Full");
 }
 
-TEST_F(probes_test, pacman_database_is_counted_and_the_package_command_never_runs) {
-  for (const char* package :
-       {"/var/lib/pacman/local/bash-5.2/desc", "/var/lib/pacman/local/zsh-5.9/desc",
-        "/var/lib/pacman/local/vim-9.0/desc", "/var/lib/pacman/local/ALPM_DB_VERSION",
-        "/var/lib/pacman/local/.hidden/desc", "/var/lib/dpkg/info/bash.list"})
-    put(package, "x\n");
-  stub("rpm", "echo rpm-package");
-  probe_packages(info_, root_.path());
-  EXPECT_EQ(text_of(info_.packages), "3");
-  EXPECT_EQ(calls(), "");
-}
-
-TEST_F(probes_test, package_command_adds_dpkg_and_rpm_counts) {
-  for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
-                           "/var/lib/dpkg/info/bash.md5sums", "/var/lib/dpkg/info/vim.listx"})
-    put(file, "x\n");
-  put("/var/lib/rpm/rpmdb.sqlite", "x");
-  stub("rpm", "printf 'a\\nb\\nc\\n'");
-  probe_packages(info_, root_.path());
-  EXPECT_EQ(text_of(info_.packages), "5");
-  EXPECT_EQ(calls(), "rpm -qa\n");
-
-  temp_dir empty;
-  unlink((bin_ / "rpm").c_str());
-  probe_packages(info_, empty.path());
-  EXPECT_EQ(text_of(info_.packages), "0");
-}
-
-// A machine that has the pacman and rpm tools without their databases
-// (Debian with makepkg and rpm installed) counts its dpkg packages, and rpm
-// never runs to make a database in the user's home.
-TEST_F(probes_test, empty_pacman_database_and_empty_rpm_directory_leave_dpkg_alone) {
-  for (const char* file : {"/var/lib/dpkg/info/bash.list", "/var/lib/dpkg/info/zsh.list",
-                           "/var/lib/dpkg/info/vim.list", "/var/lib/pacman/local/ALPM_DB_VERSION",
-                           "/var/lib/pacman/local/.hidden/desc"})
-    put(file, "x\n");
-  ASSERT_EQ(mkdir((root_.path() + "/var/lib/rpm").c_str(), 0755), 0);
-  stub("rpm", "echo rpm-package");
-  probe_packages(info_, root_.path());
-  EXPECT_EQ(text_of(info_.packages), "3");
-  EXPECT_EQ(calls(), "");
-
-  // Neither a directory in a database's place nor a database elsewhere counts.
-  ASSERT_EQ(mkdir((root_.path() + "/var/lib/rpm/Packages").c_str(), 0755), 0);
-  put("/var/lib/rpm/sub/rpmdb.sqlite", "x");
-  put("/usr/lib/rpm/rpmdb.sqlite", "x");
-  probe_packages(info_, root_.path());
-  EXPECT_EQ(text_of(info_.packages), "3");
-  EXPECT_EQ(calls(), "");
-}
-
-TEST_F(probes_test, every_system_rpm_database_lets_rpm_count) {
-  put("/var/lib/dpkg/info/bash.list", "x\n");
-  stub("rpm", "printf 'a\\nb\\n'");
-  for (const char* directory : {"/var/lib/rpm/", "/usr/lib/sysimage/rpm/"}) {
-    for (const char* database : {"rpmdb.sqlite", "Packages", "Packages.db"}) {
-      const std::string path = std::string(directory) + database;
-      put(path, "");
-      unlink(log_path().c_str());
-      probe_packages(info_, root_.path());
-      EXPECT_EQ(text_of(info_.packages), "3") << path;
-      EXPECT_EQ(calls(), "rpm -qa\n") << path;
-      ASSERT_EQ(unlink((root_.path() + path).c_str()), 0);
-    }
-  }
-}
-
-// The databases of machines without dpkg, rpm or pacman, tried in order: the
-// first that holds a package is the count and no command runs; an empty
-// one falls through to the next. Where one of dpkg's, rpm's or pacman's is
-// there, none of them is read.
-TEST_F(probes_test, each_distributions_own_database_gives_the_count) {
-  const std::string apk = "P:musl\nV:1.2.4\n\nP:busybox\nV:1.36\n\nP:alpine-baselayout\n";
-  const std::string xbps =
-      "<plist version=\"1.0\"><dict><key>_XBPS_ALTERNATIVES_</key><dict></dict>"
-      "<key>base-files</key><dict><key>state</key><string>installed</string></dict>"
-      "<key>glibc</key><dict><key>state</key><string>unpacked</string></dict></dict></plist>\n";
-  const std::string guix =
-      "(manifest (version 4) (packages ((\"coreutils\" \"9.1\" \"out\" \"/gnu/store/a\" "
-      "(propagated-inputs ((\"gmp\" \"6\" \"out\" \"/gnu/store/b\")))) "
-      "(\"bash\" \"5.1\" \"out\" \"/gnu/store/c\"))))\n";
-  // Every kind of database, present and empty.
-  const fixture_files empty_databases = {
-      {"/lib/apk/db/installed", ""},
-      {"/usr/lib/apk/db/installed", "\n"},
-      {"/var/db/xbps/pkgdb-0.38.plist", "<plist version=\"1.0\"><dict></dict></plist>\n"},
-      {"/var/db/pkg/sys-apps/.keep", ""},
-      {"/var/lib/pkgtools/packages/", ""},
-      {"/var/log/packages/", ""},
-      {"/var/lib/eopkg/package/", ""},
-      {"/run/current-system", "-> ../gnu/store/zzzz-system"},
-      {"/gnu/store/zzzz-system/profile/manifest", "(manifest (version 4) (packages ()))\n"},
-  };
-  // "ROOT" in the calls stands for the fixture tree.
-  const std::string nix_query = "nix-store --query --requisites ROOT/run/current-system/sw\n";
-  struct database_case {
-    std::string name;
-    fixture_files files;
-    std::string count;
-    std::string calls;
-  };
-  const database_case cases[] = {
-      {"apk", {{"/lib/apk/db/installed", apk}}, "3", ""},
-      {"apk under /usr, its last record cut",
-       {{"/usr/lib/apk/db/installed", "P:musl\nV:1.2.4\n\nP:busy"}},
-       "2",
-       ""},
-      {"empty apk, then xbps",
-       {{"/lib/apk/db/installed", ""}, {"/var/db/xbps/pkgdb-0.38.plist", xbps}},
-       "2",
-       ""},
-      {"Portage",
-       {{"/var/db/pkg/sys-apps/coreutils-9.4/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/bash-5.2_p26/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/-MERGING-gawk-5.3/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/.hidden/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/README", "x\n"},
-        {"/var/db/pkg/dev-lang/python-3.12.3/SLOT", "3.12\n"},
-        {"/var/db/pkg/.cache/x-1/SLOT", "0\n"},
-        {"/var/db/pkg/virtual", "-> sys-apps"}},
-       "3",
-       ""},
-      {"pkgtools, with Slackware 15's link from the old place",
-       {{"/var/lib/pkgtools/packages/aaa_base-15.0-x86_64-4", "PACKAGE NAME: aaa_base\n"},
-        {"/var/lib/pkgtools/packages/bash-5.1.016-x86_64-1", "PACKAGE NAME: bash\n"},
-        {"/var/lib/pkgtools/packages/.hidden", "x\n"},
-        {"/var/lib/pkgtools/packages/sub/", ""},
-        {"/var/lib/pkgtools/packages/link", "-> bash-5.1.016-x86_64-1"},
-        {"/var/log/packages", "-> ../lib/pkgtools/packages"}},
-       "2",
-       ""},
-      {"pkgtools in the old place alone",
-       {{"/var/log/packages/aaa_base-14.2-x86_64-5", "x\n"}},
-       "1",
-       ""},
-      {"eopkg",
-       {{"/var/lib/eopkg/package/bash-5.2.15-79/metadata.xml", "x\n"},
-        {"/var/lib/eopkg/package/nano-7.2-153/metadata.xml", "x\n"},
-        {"/var/lib/eopkg/package/.hidden/metadata.xml", "x\n"},
-        {"/var/lib/eopkg/package/file", "x\n"}},
-       "2",
-       ""},
-      {"Guix System",
-       {{"/run/current-system", "-> ../gnu/store/aaaa-system"},
-        {"/gnu/store/aaaa-system/profile/manifest", guix}},
-       "2",
-       ""},
-      {"NixOS",
-       {{"/run/current-system", "-> ../nix/store/aaaa-nixos-system"},
-        {"/nix/store/aaaa-nixos-system/sw/bin/", ""}},
-       "4",
-       nix_query},
-      {"NixOS after every empty database", empty_databases, "0", ""},
-      {"dpkg keeps apk and the rest unread",
-       {{"/var/lib/dpkg/info/bash.list", "x\n"}, {"/lib/apk/db/installed", apk}},
-       "1",
-       ""},
-      {"rpm keeps xbps unread",
-       {{"/var/lib/rpm/rpmdb.sqlite", "x"}, {"/var/db/xbps/pkgdb-0.38.plist", xbps}},
-       "4",
-       "rpm -qa\n"},
-      {"pacman keeps Portage unread",
-       {{"/var/lib/pacman/local/bash-5.2/desc", "x\n"},
-        {"/var/db/pkg/sys-apps/bash-5.2/SLOT", "0\n"},
-        {"/var/db/pkg/sys-apps/zsh-5.9/SLOT", "0\n"}},
-       "1",
-       ""},
-  };
-  for (const database_case& c : cases) {
-    temp_dir tree;
-    lay_tree(tree.path(), c.files);
-    stub("rpm", "printf 'a\\nb\\nc\\nd\\n'");
-    stub("nix-store", "printf '/nix/store/a\\n/nix/store/b\\n/nix/store/c\\n/nix/store/d\\n'");
-    unlink(log_path().c_str());
-    probe_packages(info_, tree.path());
-    EXPECT_EQ(text_of(info_.packages), c.count) << c.name;
-    std::string want = c.calls;
-    if (const std::size_t at = want.find("ROOT"); at != std::string::npos)
-      want.replace(at, 4, tree.path());
-    EXPECT_EQ(calls(), want) << c.name;
-  }
-
-  // The same empty databases with NixOS's profile beside them: nix-store
-  // counts after all of them fell through.
-  temp_dir tree;
-  lay_tree(tree.path(), empty_databases);
-  ASSERT_EQ(mkdir((tree.path() + "/gnu/store/zzzz-system/sw").c_str(), 0755), 0);
-  unlink(log_path().c_str());
-  probe_packages(info_, tree.path());
-  EXPECT_EQ(text_of(info_.packages), "4");
-  EXPECT_EQ(calls(), "nix-store --query --requisites " + tree.path() + "/run/current-system/sw\n");
-}
-
 TEST_F(probes_test, gpu_is_the_first_cards_driver_capitalised) {
   put("/sys/class/drm/card0/device/uevent", "PCI_CLASS=30000\nDRIVER=nvidia\n");
   put("/sys/class/drm/card1/device/uevent", "DRIVER=i915\n");
@@ -521,6 +339,9 @@ TEST_F(probes_test, rooted_commands_refuse_a_root_that_could_change_them) {
   EXPECT_EQ(calls(), "");
 }
 
+// The command lines are written out here on purpose, the one copy outside
+// the probes (the other tests take them from the program): a change to a
+// command shows here.
 TEST_F(probes_test, command_facts_come_from_their_commands) {
   stub("findmnt", "echo ext4");
   stub("gsettings",
@@ -601,6 +422,8 @@ TEST_F(probes_test, command_first_line_takes_one_line_whatever_the_command_does)
   }
 }
 
+// The order written out on purpose, apart from the list: the network asked
+// last is a rule of its own, not whatever the list says.
 TEST_F(probes_test, collection_runs_the_commands_in_order_with_the_network_last) {
   for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm"}) stub(name, "");
   put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
@@ -647,21 +470,18 @@ TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
   };
   for (const auto& c : cases) {
     info_ = sys_info{};
-    const struct {
-      std::span<char> field;
-      command_set command;
-    } facts[] = {
-        {info_.disk_fs, command_of(step::disk_fs)},    {info_.gpu, command_of(step::gpu)},
-        {info_.theme, command_of(step::theme)},        {info_.font, command_of(step::font)},
-        {info_.packages, command_of(step::packages)},  {info_.wifi, command_of(step::wifi)},
-        {info_.ip_public, command_of(step::ip_public)}};
-    for (const auto& fact : facts) copy_text(fact.field, "kept");
+    // Every command-backed text, from the list.
+    for (const field& f : kFields) {
+      if (f.type == field_type::text && command_of(f.filled_by) != kNoCommands)
+        copy_text(f.text(info_), "kept");
+    }
     write_file(log_path(), "");
     collect_sys_info(info_, c.commands, root_.path());
     EXPECT_EQ(calls(), c.calls) << c.commands;
-    for (const auto& fact : facts) {
-      EXPECT_EQ(text_of(fact.field) == "kept", (c.commands & fact.command) == 0)
-          << c.commands << " " << fact.command;
+    for (const field& f : kFields) {
+      if (f.type != field_type::text || command_of(f.filled_by) == kNoCommands) continue;
+      EXPECT_EQ(text_of(f.text(info_)) == "kept", (c.commands & command_of(f.filled_by)) == 0)
+          << c.commands << " " << f.name;
     }
     // The facts from files, kernel calls and the environment come regardless.
     EXPECT_EQ(text_of(info_.os_id), "fixture");
@@ -673,6 +493,86 @@ TEST_F(probes_test, collection_runs_only_the_commands_asked_for) {
     if (c.commands & command_of(step::packages)) {
       EXPECT_EQ(text_of(info_.packages), "1");
     }
+  }
+}
+
+// The steps whose source is the machine itself, which no fixture lays out:
+// on some machine they give their fallback (no passwd entry for the build
+// user in a chroot, no interface but loopback, the first minute after boot).
+constexpr step kFromTheMachine[] = {
+    step::user, step::host, step::kernel, step::uptime_and_memory, step::date_time, step::ip_local};
+
+// The texts of the list, but those the machine gives, that are empty or
+// hold their fallback word: their source was not found. A command probe
+// writes its field even when its command is missing (it empties it first),
+// so being written shows only that the probe ran.
+std::string texts_at_their_fallback(sys_info& info) {
+  std::string left;
+  for (const field& f : kFields) {
+    const bool from_the_machine =
+        std::ranges::find(kFromTheMachine, f.filled_by) != std::end(kFromTheMachine);
+    if (f.type != field_type::text || from_the_machine) continue;
+    const std::string_view value = fixed_text(f.text(info));
+    if (value.empty() || value == f.fallback) left += std::string(f.name) + "\n";
+  }
+  return left;
+}
+
+// A field that no probe writes would show whatever the record held: a
+// zeroed record's empty text in the program.
+TEST_F(probes_test, a_collection_where_every_source_exists_writes_every_field) {
+  lay_out_every_source();
+  sys_info info = testing::marked_record();
+  collect_sys_info(info, kAllCommands, root_.path());
+  EXPECT_EQ(testing::fields_left_marked(info), "") << "fields that no probe filled";
+  EXPECT_EQ(texts_at_their_fallback(info), "") << "fields whose source is missing here";
+  EXPECT_EQ(fixed_text(info.gpu), "Fixturegpu");
+  EXPECT_EQ(fixed_text(info.ip_public), "192.0.2.7");
+}
+
+// The command lines the I/O watch saw, in order.
+std::vector<std::string> g_commands_seen;
+void ignore_file(std::string_view, bool) {}
+void see_command(const char* command, int) { g_commands_seen.emplace_back(command); }
+constexpr io_watch kCommandWatch = {ignore_file, see_command};
+
+// The commands `run` starts, as the watch sees them.
+template <typename Run>
+std::vector<std::string> commands_started_by(Run run) {
+  g_commands_seen.clear();
+  g_io_watch = &kCommandWatch;
+  run();
+  g_io_watch = nullptr;
+  return g_commands_seen;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Whatever the steps are: a collection asked for no command starts none
+// (a step that runs one but is marked as running none would start it for
+// every template), one asked for a single bit starts exactly what that
+// step does alone, and every step marked as running a command starts one
+// where each source exists.
+TEST_F(probes_test, collection_starts_exactly_the_commands_of_the_bits_asked_for) {
+  for (const char* name : {"findmnt", "gsettings", "iwgetid", "curl", "rpm"}) stub(name, "");
+  put("/sys/class/drm/card0/device/uevent", "DRIVER=amdgpu\n");
+  put("/var/lib/dpkg/info/bash.list", "");
+  put("/var/lib/rpm/Packages", "");
+  EXPECT_EQ(
+      joined(commands_started_by([&] { collect_sys_info(info_, kNoCommands, root_.path()); })), "");
+  for (const probe_step& s : kProbeSteps) {
+    if (s.command == runs::no_command) continue;
+    const std::vector<std::string> alone =
+        commands_started_by([&] { s.fill(info_, root_.path()); });
+    EXPECT_FALSE(alone.empty()) << "step " << static_cast<int>(s.id) << " started no command";
+    EXPECT_EQ(joined(commands_started_by(
+                  [&] { collect_sys_info(info_, command_of(s.id), root_.path()); })),
+              joined(alone))
+        << "step " << static_cast<int>(s.id);
   }
 }
 
@@ -711,32 +611,6 @@ TEST_F(probes_test, collection_strips_controls_from_every_system_text) {
       EXPECT_TRUE(value >= 0x20 && value != 0x7F && value != 0x9B) << fixed_text(field);
     }
   }
-}
-
-// Some file systems report no entry types; the entries are asked then.
-TEST_F(probes_test, package_entries_of_unknown_type_are_looked_up) {
-  put("/db/bash-5.2/desc", "x\n");
-  put("/db/.hidden/desc", "x\n");
-  put("/db/ALPM_DB_VERSION", "9\n");
-  ASSERT_EQ(symlink((root_.path() + "/db/bash-5.2").c_str(), (root_.path() + "/db/link").c_str()),
-            0);
-  const int dir_fd = open((root_.path() + "/db").c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(dir_fd, 0);
-  const std::pair<const char*, bool> cases[] = {
-      {"bash-5.2", true}, {".hidden", false}, {"ALPM_DB_VERSION", false},
-      {"link", false},    {"missing", false},
-  };
-  for (const auto& [name, counted] : cases) {
-    dirent entry{};
-    entry.d_type = DT_UNKNOWN;
-    copy_text(entry.d_name, name);
-    EXPECT_EQ(is_package_entry(dir_fd, entry), counted) << name;
-  }
-  dirent typed{};
-  typed.d_type = DT_DIR;
-  copy_text(typed.d_name, "ALPM_DB_VERSION");  // a type given is trusted
-  EXPECT_TRUE(is_package_entry(dir_fd, typed));
-  close(dir_fd);
 }
 
 TEST_F(probes_test, environment_facts_and_their_fallbacks) {

@@ -69,20 +69,6 @@ file_pieces open_file_pieces(std::string_view root, std::string_view path);
 std::string_view next_file_piece(file_pieces& file, std::span<char, kFilePieceSize> buffer);
 void close_file_pieces(file_pieces& file);
 
-// What a counter (one with `feed` and `count`) makes of the file at `path`
-// under `root`, fed piece by piece; 0 for a file that did not open.
-template <typename Counter>
-auto count_in_pieces(std::string_view root, std::string_view path) {
-  file_pieces file = open_file_pieces(root, path);
-  Counter counter;
-  std::array<char, kFilePieceSize> piece;
-  for (std::string_view text = next_file_piece(file, piece); !text.empty();
-       text = next_file_piece(file, piece))
-    counter.feed(text);
-  close_file_pieces(file);
-  return counter.count();
-}
-
 // The first line of what `command` prints through the system shell, without
 // its newline, cut to the room; the rest of the output is dropped. Empty when
 // the command cannot start or prints nothing.

@@ -124,7 +124,8 @@ int print_facts(command_set commands, std::string_view root) {
     if (!s.reads.empty())
       std::printf("  reads %.*s\n", static_cast<int>(s.reads.size()), s.reads.data());
     for (const std::string& event : events[index]) std::printf("  %s\n", event.c_str());
-    std::printf("  fallback: %.*s\n", static_cast<int>(f.fallback.size()), f.fallback.data());
+    const std::string_view fallback = f.fallback.empty() ? "empty" : f.fallback;
+    std::printf("  fallback: %.*s\n", static_cast<int>(fallback.size()), fallback.data());
   }
   return 0;
 }

@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/default_template.h"
 #include "app/help.h"
+#include "render/render.h"
+#include "sysinfo/fields.h"
 #include "test_support.h"
 
 namespace tessaview {
@@ -39,23 +42,46 @@ class e2e_test : public testing::program_test {
     return count;
   }
 
-  // Stubs for every command the program may start, each logging its name
-  // alone: the graphics command is known by its cat, the package command by
-  // its ls (whether rpm runs too is the package count's own business).
+  // A stub for the first program of every command the probes start (the
+  // graphics command is known by its cat, the package command by its ls),
+  // each logging its name alone. The outputs the cases read are given
+  // here; any other stub prints nothing.
   void log_commands() {
-    const std::pair<const char*, const char*> stubs[] = {
-        {"findmnt", "echo ext4"},
-        {"cat", "echo DRIVER=fixture"},
-        {"gsettings", "echo \"'Arc'\""},
-        {"ls", "printf 'a.list\\nb.list\\n'"},
-        {"iwgetid", "true"},
+    const std::map<std::string, std::string> outputs = {
+        {"findmnt", "echo ext4"},        {"cat", "echo DRIVER=fixture"},
+        {"gsettings", "echo \"'Arc'\""}, {"ls", "printf 'a.list\\nb.list\\n'"},
         {"curl", "echo 198.51.100.4"},
     };
-    for (const auto& [name, body] : stubs) {
-      testing::write_stub(bin_path(), name,
-                          std::string("echo ") + name + " >> " +
-                              testing::shell_quoted(command_log()) + "\n" + body);
+    for (const probe_step& s : kProbeSteps) {
+      for (const std::string& name : first_programs(s)) {
+        const auto output = outputs.find(name);
+        testing::write_stub(bin_path(), name,
+                            "echo " + name + " >> " + testing::shell_quoted(command_log()) + "\n" +
+                                (output == outputs.end() ? "true" : output->second));
+      }
     }
+  }
+  // The first program of each command line step `s` starts where every
+  // command has its source.
+  std::vector<std::string> first_programs(const probe_step& s) {
+    if (s.command == runs::no_command) return {};
+    if (sources_.empty()) {
+      sources_ = sources_dir_.path();
+      testing::lay_out_command_sources(sources_);
+    }
+    std::vector<std::string> firsts;
+    for (const std::string& command : testing::commands_started(s, sources_))
+      firsts.push_back(testing::programs_of(command).front());
+    return firsts;
+  }
+  // The names the stubs log for a run of `commands`, in the collection's order.
+  std::string programs_run_for(command_set commands) {
+    std::string names;
+    for (const probe_step& s : kProbeSteps) {
+      if ((commands & command_of(s.id)) == 0) continue;
+      for (const std::string& name : first_programs(s)) names += name + "\n";
+    }
+    return names;
   }
   std::string command_log() const { return stubs_ / "commands.log"; }
   // The names logged since the last call.
@@ -64,6 +90,10 @@ class e2e_test : public testing::program_test {
     unlink(command_log().c_str());
     return names;
   }
+
+ private:
+  temp_dir sources_dir_;
+  std::string sources_;
 };
 
 TEST_F(e2e_test, help_prints_the_help_text_alone) {
@@ -186,15 +216,17 @@ TEST_F(e2e_test, a_template_runs_only_the_commands_of_the_facts_it_names) {
   const struct {
     const char* text;
     const char* out;  // nullptr where the machine decides
-    const char* commands;
+    command_set commands;
   } cases[] = {
-      {"{user}@{host} {os} {kernel} {uptime} {ram}\n", nullptr, ""},
-      {"{if:gpu}x{endif}\n", "x\n", "cat\n"},
-      {"{disk_fs}|{wifi}|{ip_public}\n", "ext4|N/A|198.51.100.4\n", "findmnt\niwgetid\ncurl\n"},
-      {"{ip_public} {gpu}\n", "198.51.100.4 Fixture\n", "cat\ncurl\n"},
+      {"{user}@{host} {os} {kernel} {uptime} {ram}\n", nullptr, kNoCommands},
+      {"{if:gpu}x{endif}\n", "x\n", command_of(step::gpu)},
+      {"{disk_fs}|{wifi}|{ip_public}\n", "ext4|N/A|198.51.100.4\n",
+       command_of(step::disk_fs) | command_of(step::wifi) | command_of(step::ip_public)},
+      {"{ip_public} {gpu}\n", "198.51.100.4 Fixture\n",
+       command_of(step::gpu) | command_of(step::ip_public)},
       // Hidden, or inside another tag: the name still runs its command.
-      {"{if:wifi}{theme}{endif}", "\n", "gsettings\niwgetid\n"},
-      {"{fg:font}\n", "\033[38;2;200;200;200m\n", "gsettings\n"},
+      {"{if:wifi}{theme}{endif}", "\n", command_of(step::theme) | command_of(step::wifi)},
+      {"{fg:font}\n", "\033[38;2;200;200;200m\n", command_of(step::font)},
   };
   for (const auto& c : cases) {
     write_file(work_ / "tessaview.conf", c.text);
@@ -204,7 +236,7 @@ TEST_F(e2e_test, a_template_runs_only_the_commands_of_the_facts_it_names) {
     if (c.out) {
       EXPECT_EQ(result.out, c.out + std::string(kReset)) << c.text;
     }
-    EXPECT_EQ(commands_run(), c.commands) << c.text;
+    EXPECT_EQ(commands_run(), programs_run_for(c.commands)) << c.text;
   }
 
   // A template that cannot be read shows nothing and costs nothing.
@@ -218,14 +250,15 @@ TEST_F(e2e_test, a_template_runs_only_the_commands_of_the_facts_it_names) {
 // databases of distributions without dpkg or rpm (and asks nix-store on
 // NixOS), so the host's own are hidden for the cases that expect the
 // package command.
-TEST_F(e2e_test, the_default_template_runs_every_command_and_packages_its_own) {
+TEST_F(e2e_test, the_default_template_runs_the_commands_of_its_facts_and_packages_its_own) {
   if (const std::string why = namespaces_missing(); !why.empty()) GTEST_SKIP() << why;
   log_commands();
   const std::string hide =
       "for db in /var/lib/pacman /var/lib/rpm /lib/apk/db /usr/lib/apk/db /var/db/xbps"
       " /var/db/pkg /var/lib/pkgtools /var/log/packages /var/lib/eopkg /run/current-system; do"
       " if [ -d $db ]; then mount -t tmpfs tmpfs $db || exit 1; fi; done";
-  const std::string every = "findmnt\ncat\ngsettings\ngsettings\nls\niwgetid\ncurl\n";
+  const std::string every =
+      programs_run_for(commands_for_template(template_lines, load_template_text(kDefaultTemplate)));
 
   // The first run, from memory, and the next, from the file it wrote.
   run_result result = run_in_namespaces("--mount", hide);
@@ -262,7 +295,7 @@ TEST_F(e2e_test, the_default_template_runs_every_command_and_packages_its_own) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, "2\n" + std::string(kReset));
-  EXPECT_EQ(commands_run(), "ls\n");
+  EXPECT_EQ(commands_run(), programs_run_for(command_of(step::packages)));
 }
 
 // The program always reads "/"; as root, a private mount namespace lets a

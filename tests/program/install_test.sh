@@ -3,15 +3,16 @@
 # SPDX-License-Identifier: MIT
 
 # Installs the build tree under a staging DESTDIR and a chosen prefix, and
-# checks what lands there: the program runs, the man page is clean roff that
-# names the installed paths, and the logos, examples and the README's
-# pictures are all there.
+# checks what lands there: the program runs and loads the C library alone,
+# the man page is clean roff that names the installed paths, and the logos,
+# examples and the README's pictures are all there.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 source=$2
-# fail, temp_dir, keep_install_manifest and run_once, as CI has them.
-. "$source/.ci/lib.sh"
+# fail, temp_dir, keep_install_manifest and run_once, shared with CI.
+# shellcheck source=tests/support/shell_support.sh
+. "$source/tests/support/shell_support.sh"
 temp_dir work
 # shellcheck disable=SC2154 # temp_dir has set work
 keep_install_manifest "$build" "$work"
@@ -65,6 +66,35 @@ run_once "$work/run" "$root/share/tessaview/logos" "${emulator[@]}" "$root/bin/t
 head -n 1 "$work/run/out" | grep -q "^Fichier de configuration 'tessaview.conf' " ||
   fail "the installed program did not print the notice"
 
+# The C library is the one shared library the installed program loads (and
+# its loader, which some architectures name too): nothing of the C++
+# runtime. A sanitizer build links its runtimes and a static program needs
+# none, so there the check cannot be made and the test skips once the
+# rest has passed. nm reads the host's own architectures only; readelf
+# shows the same versioned names for any.
+program=$root/bin/tessaview
+unchecked=
+if grep -qx 'TESSAVIEW_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  unchecked="a sanitizer build links the sanitizers' runtimes"
+elif ! command -v readelf >/dev/null; then
+  unchecked="readelf is not installed"
+elif ! readelf -l "$program" | grep -q 'Requesting program interpreter'; then
+  unchecked="the program is static: it loads no shared library"
+else
+  loader=$(readelf -l "$program" | sed -n 's/.*Requesting program interpreter: \(.*\)\]$/\1/p')
+  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+  others=$(grep -v -x -e libc.so.6 -e "${loader##*/}" <<<"$needed" || (($? == 1)))
+  if ! grep -qx libc.so.6 <<<"$needed" || [ -n "$others" ]; then
+    fail "the program needs ${needed//$'\n'/ } instead of the C library alone"
+  fi
+  if ! symbols=$(nm -D "$program" 2>/dev/null); then
+    symbols=$(readelf -W --dyn-syms "$program") || fail "readelf cannot read the program's symbols"
+  fi
+  [ -n "$symbols" ] || fail "the program shows no dynamic symbol"
+  runtime=$(grep -e '@@*GLIBCXX_' -e '@@*CXXABI_' <<<"$symbols" || (($? == 1)))
+  [ -z "$runtime" ] || fail "the program calls into the C++ runtime library: $runtime"
+fi
+
 # The README removes what an install wrote with the list it leaves behind.
 # The list names the files as installed, without DESTDIR; every one must
 # lie under the prefix before anything is removed from the stage.
@@ -79,3 +109,8 @@ sed "s#^#$stage#" "$manifest" | xargs -d '\n' rm -f --
 left=$(find "$stage" ! -type d)
 [ -z "$left" ] || fail "files left after removing those of the manifest: $left"
 echo "install_test: installed under DESTDIR and prefix, all present, and removed again"
+if [ -n "$unchecked" ]; then
+  echo "install_test: the program's shared libraries are not checked: $unchecked"
+  exit 77
+fi
+echo "install_test: the program loads the C library alone"

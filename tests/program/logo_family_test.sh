@@ -16,8 +16,8 @@
 set -euo pipefail
 build=$1
 source=$2
-# fail, temp_dir and keep_install_manifest, as CI has them.
-. "$source/.ci/lib.sh"
+# shellcheck source=tests/support/shell_support.sh
+. "$source/tests/support/shell_support.sh"
 temp_dir work
 # shellcheck disable=SC2154 # temp_dir has set work
 keep_install_manifest "$build" "$work"

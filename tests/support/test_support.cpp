@@ -24,6 +24,7 @@
 #include "render/line.h"
 #include "render/logo.h"
 #include "sysinfo/probes.h"
+#include "sysinfo/system_io.h"
 
 namespace tessaview::testing {
 
@@ -117,6 +118,17 @@ void make_tree_dirs(const std::string& root, const std::string& path) {
 void write_tree_file(const std::string& root, const std::string& path, std::string_view content) {
   make_tree_dirs(root, path);
   write_file(root + path, content);
+}
+
+void lay_tree(const std::string& root, const fixture_files& files) {
+  for (const auto& [path, content] : files) {
+    make_tree_dirs(root, path);
+    if (content.starts_with("-> ")) {
+      ASSERT_EQ(symlink(content.substr(3).c_str(), (root + path).c_str()), 0) << path;
+    } else if (!path.ends_with('/')) {
+      write_file(root + path, content);
+    }
+  }
 }
 
 std::string read_file(const std::string& path) {
@@ -214,6 +226,112 @@ void link_shell_tools(const std::string& dir) {
       }
     }
   }
+}
+
+namespace {
+
+std::vector<std::string> g_started;
+void ignore_file(std::string_view, bool) {}
+void see_command(const char* command, int) { g_started.emplace_back(command); }
+constexpr io_watch kCommandWatch = {ignore_file, see_command};
+
+}  // namespace
+
+namespace {
+
+// What a field holds before anything writes it: a text full of '#' (which
+// the control filter keeps), a number no source gives.
+constexpr char kMarker = '#';
+constexpr std::int64_t kCountSentinel = 0x5A5A5A5A5A5A5A5A;
+constexpr std::uint64_t kAmountSentinel = 0xA5A5A5A5A5A5A5A5;
+
+}  // namespace
+
+sys_info marked_record() {
+  static sys_info info;
+  for (const field& f : kFields) {
+    if (f.type == field_type::text) {
+      const std::span<char> text = f.text(info);
+      std::fill(text.begin(), text.end() - 1, kMarker);
+      text.back() = '\0';
+    } else if (f.type == field_type::count) {
+      info.*f.count = kCountSentinel;
+    } else {
+      info.*f.amount = kAmountSentinel;
+    }
+  }
+  return info;
+}
+
+std::string fields_left_marked(sys_info& info) {
+  sys_info marked = marked_record();
+  std::string left;
+  for (const field& f : kFields) {
+    bool same = false;
+    if (f.type == field_type::text) {
+      same = fixed_text(f.text(info)) == fixed_text(f.text(marked));
+    } else if (f.type == field_type::count) {
+      same = info.*f.count == kCountSentinel;
+    } else {
+      same = info.*f.amount == kAmountSentinel;
+    }
+    if (same) left += std::string(f.name) + "\n";
+  }
+  return left;
+}
+
+std::set<std::string> logo_ids_in(const std::string& logos) {
+  std::set<std::string> ids;
+  DIR* dir = opendir(logos.c_str());
+  if (!dir) return ids;
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (!name.ends_with(".txt")) continue;
+    name.resize(name.size() - 4);
+    if (name.ends_with("_small")) name.resize(name.size() - 6);
+    ids.insert(name);
+  }
+  closedir(dir);
+  return ids;
+}
+
+std::vector<std::string> commands_started(const probe_step& s, const std::string& root) {
+  temp_dir no_commands;
+  saved_environment env;
+  env.set("PATH", no_commands.path().c_str());
+  static sys_info info;
+  g_started.clear();
+  g_io_watch = &kCommandWatch;
+  s.fill(info, root);
+  g_io_watch = nullptr;
+  return g_started;
+}
+
+void lay_out_command_sources(const std::string& root) {
+  lay_tree(root, {{"/sys/class/drm/card0/device/uevent", "DRIVER=fixture\n"},
+                  {"/var/lib/dpkg/info/bash.list", ""},
+                  {"/var/lib/rpm/Packages", ""}});
+}
+
+std::vector<std::string> programs_of(std::string_view command) {
+  std::vector<std::string> programs;
+  std::string line(command);
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '|' || c == ';' || c == '&'; }, '\n');
+  std::istringstream commands(line);
+  for (std::string part; std::getline(commands, part);) {
+    std::istringstream words(part);
+    if (std::string first; words >> first) programs.push_back(first);
+  }
+  return programs;
+}
+
+std::vector<std::string> names_calling_for(step id) {
+  std::vector<std::string> names;
+  for (const command_name& entry : kCommandNames) {
+    if (entry.command == command_of(id)) names.emplace_back(entry.name);
+  }
+  return names;
 }
 
 namespace {

@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "render/render.h"
 #include "sample_info.h"
+#include "sysinfo/fields.h"
 #include "sysinfo/sys_info.h"
 
 namespace tessaview::testing {
@@ -56,6 +59,11 @@ void make_tree_dirs(const std::string& root, const std::string& path);
 // A file at `path` of the fixture tree under `root`, its directories made
 // as needed.
 void write_tree_file(const std::string& root, const std::string& path, std::string_view content);
+// Files of a fixture tree, each path with its content: a path that ends in
+// "/" is a directory, a content that starts "-> " the target of a link
+// (relative ones stay inside the tree).
+using fixture_files = std::vector<std::pair<std::string, std::string>>;
+void lay_tree(const std::string& root, const fixture_files& files);
 std::string read_file(const std::string& path);
 std::string repeat(std::string_view text, int times);
 // The lines that end in a line feed, without it; a last unterminated piece
@@ -111,6 +119,10 @@ std::size_t default_template_lines();
 // where a test needs none to show, it runs with the fixture os-release.
 std::string machine_logo_path(const temp_dir& dir, std::string_view suffix = "");
 
+// The IDs that the directory `logos` holds a logo for: "debian" for
+// debian.txt and debian_small.txt.
+std::set<std::string> logo_ids_in(const std::string& logos);
+
 // The ID of the fixture os-release: no package ships a logo for it, so
 // the logos installed on the machine cannot show in a run that sees it.
 inline constexpr std::string_view kFixtureOsId = "testix";
@@ -126,6 +138,28 @@ void write_stub(const std::string& dir, const std::string& name, const std::stri
 // Links the shell tools that the program's commands pipe through (cat,
 // grep, head, ls, tr, wc) into `dir`, so a PATH of `dir` alone runs them.
 void link_shell_tools(const std::string& dir);
+
+// A record whose every field of the list holds a mark no probe writes (a
+// text full of '#', which the control filter keeps; numbers no source
+// gives), and the names of the fields of `info` that still hold it, one a
+// line: what a collection or the sample record left unwritten.
+sys_info marked_record();
+std::string fields_left_marked(sys_info& info);
+
+// The commands of the program as its probes have them, so that a test's
+// stubs, expected calls and documents follow the list (kProbeSteps).
+// The command lines that step `s`'s probe starts under `root`, in order,
+// seen through the I/O watch on a PATH that finds no command: nothing runs
+// and nothing asks the network.
+std::vector<std::string> commands_started(const probe_step& s, const std::string& root);
+// A fixture tree under `root` where every command-backed step starts its
+// commands: a graphics card, dpkg's lists and an rpm database.
+void lay_out_command_sources(const std::string& root);
+// The programs a command line starts: the first word of each command of its
+// lists and pipelines, in order ("ls", "grep", "rpm", "wc").
+std::vector<std::string> programs_of(std::string_view command);
+// The names that call for step `id`'s command, in the list's order.
+std::vector<std::string> names_calling_for(step id);
 
 struct run_result {
   int exit_status = -1;  // -1 unless the program exited normally
