@@ -248,6 +248,10 @@ mount_verdict find_mount(std::string_view id) {
   while (!found) {
     const ssize_t n = read(fd, piece, sizeof piece);
     if (n < 0 && errno == EINTR) continue;
+    // A mount read to the end without its line lies outside this process's
+    // root (the directory a chroot's root is in): no more can be told of it
+    // than without /proc.
+    if (n == 0) verdict = mount_verdict::trusted;
     if (n <= 0) break;
     for (std::size_t i = 0; i < static_cast<std::size_t>(n) && !found; ++i) {
       if (piece[i] != '\n') {
