@@ -16,7 +16,8 @@ set(TESSAVIEW_LICENSE_DIR "${CMAKE_INSTALL_DOCDIR}" CACHE STRING
 install(TARGETS tessaview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(DIRECTORY logos/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessaview/logos COMPONENT program
         FILES_MATCHING PATTERN "*.txt")
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+# NEWS.md beside the README, where the README's link finds it.
+install(FILES README.md NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 # The README's pictures, where its links (docs/screenshot.png) find them.
 file(GLOB readme_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
 install(FILES ${readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT program)

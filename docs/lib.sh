@@ -82,7 +82,9 @@ capture_run() {
     "$run; echo \$? >$(quoted "$out.status"); tmux -S $(quoted "$socket") wait-for -S shown; sleep 60"
   tmux -S "$socket" set-option -g status off
   tmux -S "$socket" wait-for shown
-  tmux -S "$socket" capture-pane -e -p -t 0 >"$out"
+  # -N keeps the spaces at a line's end, which show where they have a
+  # background colour (a colour bar's last box).
+  tmux -S "$socket" capture-pane -e -N -p -t 0 >"$out"
   tmux -S "$socket" kill-server
   [ "$(cat "$out.status")" = 0 ] || {
     echo "the program's run on the demonstration machine failed; its screen:" >&2

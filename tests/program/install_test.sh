@@ -5,12 +5,14 @@
 # Installs the build tree under a staging DESTDIR and a chosen prefix, and
 # checks what lands there: the program runs and loads the C library alone,
 # the man page is clean roff that names the installed paths, and the logos,
-# examples and the README's pictures are all there.
+# examples and the files the README links (NEWS.md, its pictures) are all
+# there.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 source=$2
-# fail, temp_dir, keep_install_manifest and run_once, shared with CI.
+# fail, temp_dir, keep_install_manifest, readme_links and run_once, shared
+# with CI.
 # shellcheck source=tests/support/shell_support.sh
 . "$source/tests/support/shell_support.sh"
 temp_dir work
@@ -34,13 +36,15 @@ for example in "$source"/examples/*.conf; do
   cmp -s "$example" "$root/share/doc/tessaview/examples/${example##*/}" ||
     fail "example ${example##*/} differs"
 done
-# The README's links to its pictures hold where it is installed.
-mapfile -t pictures < <(grep -o '](docs/[^)]*\.png)' "$source/README.md" | sed 's/^](//; s/)$//')
-((${#pictures[@]})) || fail "the README links no picture"
-for picture in "${pictures[@]}"; do
-  cmp -s "$source/$picture" "$root/share/doc/tessaview/$picture" ||
-    fail "the README's picture $picture is not installed beside it"
-done
+# The README's relative links (NEWS.md, its pictures in docs/) hold where
+# it is installed: each leads to the same file there.
+links=$(readme_links "$source/README.md")
+grep -qx NEWS.md <<<"$links" || fail "the README does not link NEWS.md"
+grep -q '^docs/.*\.png$' <<<"$links" || fail "the README links no picture"
+while IFS= read -r link; do
+  cmp -s "$source/$link" "$root/share/doc/tessaview/$link" ||
+    fail "the README's link $link does not lead to the same file where it is installed"
+done <<<"$links"
 # Nothing of the staging directory may leak into what is installed.
 leak=0
 grep -rqF -- "$stage" "$root/share" || leak=$?

@@ -88,3 +88,13 @@ run_once() {
   [ -s "$dir/tessaview.conf" ] || fail "'${words[*]}' wrote no template"
   [ -s "$dir/out" ] || fail "'${words[*]}' printed nothing"
 }
+
+# Prints each relative link of the Markdown file $1 (a picture's or a
+# page's, without its #anchor), once: the files that must lie beside it
+# where it is installed. It fails when there is none.
+readme_links() {
+  local links
+  links=$(grep -o -E '\]\([^)#][^) ]*\)' "$1" | sed -E 's/^\]\(//; s/\)$//; s/#.*$//' |
+    grep -v -E '^[A-Za-z][A-Za-z0-9+.-]*:' | sort -u) || fail "$1 has no relative link"
+  printf '%s\n' "$links"
+}
