@@ -150,7 +150,6 @@ std::string safe_run_fixture::default_summary(bool fixture_os) {
 }
 
 bool safe_run_fixture::wrapper_runs(const std::string& launcher) {
-  if (wrapper_words().empty()) return true;
   std::string command = launcher;
   for (const std::string& word : wrapper_words()) command += " " + shell_quoted(word);
   for (const std::string& word : program_command()) command += " " + shell_quoted(word);
@@ -158,7 +157,8 @@ bool safe_run_fixture::wrapper_runs(const std::string& launcher) {
 }
 
 std::string safe_run_fixture::wrapper_name() {
-  const std::string first = wrapper_words().front();
+  const std::vector<std::string> wrapper = wrapper_words();
+  const std::string first = wrapper.empty() ? program_command().front() : wrapper.front();
   return first.substr(first.rfind('/') + 1);
 }
 

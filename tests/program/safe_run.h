@@ -88,10 +88,13 @@ class safe_run_fixture : public program_test {
 
   // Empty where a run can be given a private mount namespace without /proc.
   static std::string proc_hiding_missing();
-  // Whether the test wrapper (none, valgrind, qemu-user) starts the program
-  // for `help` behind the shell command line `launcher`, whose "$@" it is.
+  // Whether the program, behind the test wrapper (none, valgrind,
+  // qemu-user) or the emulator, starts for `help` behind the shell command
+  // line `launcher`, whose "$@" it is. It is tried even without either: a
+  // foreign program that binfmt_misc hands to qemu-user looks native.
   static bool wrapper_runs(const std::string& launcher);
-  // The wrapper's program name, for a skip's reason.
+  // The wrapper's or the emulator's program name (the program's own where
+  // there is neither), for a skip's reason.
   static std::string wrapper_name();
 
   void expect_default_summary(const run_result& result, const std::string& summary,

@@ -291,10 +291,14 @@ TEST_F(safe_run_creation_test, template_is_created_closed_to_others_whatever_the
 // needs one before). The shell first closes what the test's runner leaves
 // open beyond the standard three.
 TEST_F(safe_run_creation_test, template_that_cannot_be_looked_for_is_neither_shown_nor_created) {
-  // A test wrapper may need descriptors of its own below the limit (valgrind).
-  if (!wrapper_runs("/bin/sh -c 'exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n 4 && exec "
-                    "\"$@\" help >/dev/null 2>&1' sh"))
-    GTEST_SKIP() << "the test wrapper (" << wrapper_name() << ") cannot run with 4 descriptors";
+  // A test wrapper or an emulator may need descriptors of its own below the
+  // limit (valgrind, qemu-user, also through binfmt_misc).
+  // The probe's output is sent away before the limit: a redirection made
+  // under it would need a descriptor above it.
+  if (!wrapper_runs(">/dev/null 2>&1 /bin/sh -c 'exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && "
+                    "ulimit -n 4 && exec \"$@\" help' sh"))
+    GTEST_SKIP() << "the program cannot start with 4 descriptors here: its wrapper or emulator "
+                    "needs its own";
   for (const bool existing : {true, false}) {
     const std::string what = existing ? "template" : "none";
     unlink((work_ / "tessaview.conf").c_str());
