@@ -23,6 +23,7 @@ need_tools tmux aha chromium pngquant cc unshare
 # (R,G,B). The gallery lightens a colour that is too dark to read on black
 # (readable_colour below).
 distributions='
+alinux|Alibaba Cloud Linux|255,106,0
 almalinux|AlmaLinux|36,194,255
 alpine|Alpine Linux|43,149,211
 altlinux|ALT Linux|250,180,40
@@ -30,14 +31,24 @@ amzn|Amazon Linux|255,153,0
 anolis|Anolis OS|255,122,46
 aosc|AOSC OS|82,160,230
 arch|Arch Linux|23,147,209
+archarm|Arch Linux ARM|23,147,209
+archcraft|Archcraft|47,128,237
 artix|Artix Linux|16,160,204
 astra|Astra Linux|40,130,220
+aurora|Aurora|126,98,224
 azurelinux|Azure Linux|30,145,230
 bazzite|Bazzite|160,96,234
+blackarch|BlackArch Linux|204,0,0
+blendos|blendOS|125,90,220
+bluefin|Bluefin|62,128,230
 cachyos|CachyOS|0,204,170
 centos|CentOS|190,80,160
 chimera|Chimera Linux|232,72,85
+chimeraos|ChimeraOS|0,176,146
 clear-linux-os|Clear Linux OS|40,140,230
+cloudlinux|CloudLinux OS|0,151,215
+coreelec|CoreELEC|0,164,222
+cumulus-linux|NVIDIA Cumulus Linux|118,185,0
 debian|Debian|215,10,83
 deepin|deepin|44,167,248
 devuan|Devuan GNU+Linux|150,130,210
@@ -47,44 +58,70 @@ endless|Endless OS|236,88,68
 exherbo|Exherbo|110,150,220
 fedora|Fedora Linux|81,162,218
 fedora-asahi-remix|Fedora Asahi Remix|250,110,90
+flatcar|Flatcar Container Linux|43,165,224
 garuda|Garuda Linux|180,110,255
 generic|generic|220,220,220
 gentoo|Gentoo|155,140,210
 guix|Guix System|255,200,0
 kali|Kali Linux|54,123,240
 kaos|KaOS|80,140,230
+kylin|Kylin|214,35,42
+libreelec|LibreELEC|46,175,77
 linuxmint|Linux Mint|135,207,62
 mageia|Mageia|35,151,212
 manjaro|Manjaro|53,191,92
 manjaro-arm|Manjaro ARM|53,191,92
 mariner|CBL-Mariner|0,164,239
+miraclelinux|MIRACLE LINUX|230,0,18
 neon|KDE neon|30,190,160
+nitrux|Nitrux|0,150,210
 nixos|NixOS|126,186,228
 nobara|Nobara|200,200,210
 ol|Oracle Linux|235,70,50
+opencloudos|OpenCloudOS|41,121,255
 openEuler|openEuler|60,110,235
+openkylin|openKylin|0,122,204
 openmandriva|OpenMandriva Lx|64,165,232
+opensuse|openSUSE|115,186,37
 opensuse-leap|openSUSE Leap|115,186,37
 opensuse-microos|openSUSE MicroOS|53,185,171
 opensuse-tumbleweed|openSUSE Tumbleweed|115,186,37
+openwrt|OpenWrt|0,181,226
+osmc|OSMC|23,57,74
+pardus|Pardus|255,190,0
 parrot|Parrot OS|5,200,220
+pclinuxos|PCLinuxOS|48,107,178
 photon|Photon OS|0,150,214
+pika|Pika OS|244,180,0
 pop|Pop!_OS|72,185,199
 postmarketos|postmarketOS|40,190,60
 pureos|PureOS|130,200,90
 qubes|Qubes OS|56,116,216
 raspbian|Raspberry Pi OS|220,35,85
+rebornos|RebornOS|46,134,222
 rhel|Red Hat Enterprise Linux|238,0,0
 rocky|Rocky Linux|16,185,129
 sailfishos|Sailfish OS|0,168,224
 slackware|Slackware|95,125,190
+sled|SUSE Linux Enterprise Desktop|48,186,120
 sles|SUSE Linux Enterprise Server|48,186,120
+sles_sap|SUSE Linux Enterprise Server for SAP Applications|48,186,120
 solus|Solus|82,148,226
 steamos|SteamOS|26,159,255
+suse|SUSE|48,186,120
+sysrescue|SystemRescue|222,40,40
+tails|Tails|86,52,124
+tencentos|TencentOS Server|0,110,255
+trisquel|Trisquel GNU/Linux|0,100,180
 ubuntu|Ubuntu|233,84,32
+ubuntu-core|Ubuntu Core|233,84,32
 ultramarine|Ultramarine Linux|80,110,255
+uos|UnionTech OS|0,129,255
+vanilla|Vanilla OS|255,193,7
+virtuozzo|Virtuozzo|0,107,182
 void|Void Linux|90,160,120
 wolfi|Wolfi|120,90,240
+xerolinux|XeroLinux|138,43,226
 zorin|Zorin OS|21,166,240
 '
 
