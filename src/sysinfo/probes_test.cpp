@@ -62,7 +62,8 @@ class probes_test : public ::testing::Test {
   // command on PATH (stubs, and the shell tools they pipe through), each
   // variable set.
   void lay_out_every_source() {
-    put("/etc/os-release", "PRETTY_NAME=\"Fixture OS 1\"\nID=fixture\nID_LIKE=\"fixturebase debian\"\n");
+    put("/etc/os-release",
+        "PRETTY_NAME=\"Fixture OS 1\"\nID=fixture\nID_LIKE=\"fixturebase debian\"\n");
     put("/proc/cpuinfo", "model name\t: Fixture CPU\n");
     put("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "3200000\n");
     put("/sys/class/dmi/id/product_name", "Fixture Box\n");

@@ -164,12 +164,12 @@ std::string safe_run_fixture::wrapper_name() {
 
 std::string safe_run_fixture::proc_hiding_missing() {
   if (std::string why = namespaces_missing(); !why.empty()) return why;
-  if (!wrapper_runs("/usr/bin/unshare --mount /bin/sh -c 'mount -t tmpfs tmpfs /proc && exec "
-                    "\"$@\" help >/dev/null 2>&1' sh"))
-    return "the test wrapper (" + wrapper_name() + ") cannot run without /proc";
 #ifdef __SANITIZE_ADDRESS__
   return "the sanitizers cannot run without /proc";
 #else
+  if (!wrapper_runs("/usr/bin/unshare --mount /bin/sh -c 'mount -t tmpfs tmpfs /proc && exec "
+                    "\"$@\" help >/dev/null 2>&1' sh"))
+    return "the test wrapper (" + wrapper_name() + ") cannot run without /proc";
   return "";
 #endif
 }
