@@ -32,11 +32,12 @@ skip() {
 if [ -n "${TESSAVIEW_EMULATOR_RUNS_LOADER:-}" ] && [ "$TESSAVIEW_EMULATOR_RUNS_LOADER" != OFF ]; then
   skip "the emulator runs the target's loader, so /proc/self/exe names the loader, not the staged program"
 fi
-if [ "$(id -u)" -eq 0 ]; then
-  namespaces=(--mount)
-else
-  namespaces=(--user --map-root-user --mount)
-fi
+# The fixture os-release is laid over the system's in a private mount
+# namespace. Only root can make one that sees the system's owners: in a user
+# namespace root's directories, on the way to the installed logos too, are
+# nobody's, and the program rightly refuses what lies below them.
+[ "$(id -u)" -eq 0 ] || skip "needs root to lay a fixture os-release over the system's"
+namespaces=(--mount)
 if [ ! -e /etc/os-release ] && [ ! -e /usr/lib/os-release ]; then
   skip "no os-release here to lay the fixture over"
 fi
